@@ -1,0 +1,134 @@
+// Message-box watcher: a polling thread, because a box runs its own modal loop in the thread that shows it.
+#include "BoxWatcher.h"
+
+#include <algorithm>
+
+namespace testsupport {
+namespace {
+
+std::wstring WindowText(HWND h) {
+    int n = GetWindowTextLengthW(h);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    int got = GetWindowTextW(h, &s[0], n + 1);
+    s.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return s;
+}
+
+bool HasClass(HWND h, const wchar_t* name) {
+    wchar_t cls[64] = {};
+    GetClassNameW(h, cls, 64);
+    return lstrcmpiW(cls, name) == 0;
+}
+
+struct FindData {
+    DWORD pid;
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
+    auto* text = reinterpret_cast<std::wstring*>(param);
+    if (HasClass(child, L"Static")) {
+        std::wstring t = WindowText(child);
+        if (!t.empty()) {
+            if (!text->empty()) *text += L"\n";
+            *text += t;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
+    auto* data = reinterpret_cast<FindData*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    // A message box is a dialog with an OK, Cancel, Yes or No button and no other controls of ours.
+    if (pid == data->pid && IsWindowVisible(h) && HasClass(h, L"#32770")) data->boxes.push_back(h);
+    return TRUE;
+}
+
+}  // namespace
+
+BoxWatcher::BoxWatcher(DWORD processId) : processId_(processId) {
+    InitializeCriticalSection(&lock_);
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+}
+
+BoxWatcher::~BoxWatcher() {
+    SetEvent(stop_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(stop_);
+    DeleteCriticalSection(&lock_);
+}
+
+void BoxWatcher::Expect(const std::vector<int>& answers) {
+    EnterCriticalSection(&lock_);
+    answers_.insert(answers_.end(), answers.begin(), answers.end());
+    LeaveCriticalSection(&lock_);
+}
+
+std::vector<SeenBox> BoxWatcher::Take() {
+    EnterCriticalSection(&lock_);
+    std::vector<SeenBox> out;
+    out.swap(seen_);
+    answers_.clear();
+    LeaveCriticalSection(&lock_);
+    return out;
+}
+
+bool BoxWatcher::WaitForBoxes(size_t n, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        EnterCriticalSection(&lock_);
+        size_t have = seen_.size();
+        LeaveCriticalSection(&lock_);
+        if (have >= n) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(20);
+    }
+}
+
+DWORD WINAPI BoxWatcher::ThreadMain(void* self) {
+    auto* watcher = static_cast<BoxWatcher*>(self);
+    while (WaitForSingleObject(watcher->stop_, 25) == WAIT_TIMEOUT) watcher->Poll();
+    return 0;
+}
+
+void BoxWatcher::Poll() {
+    FindData data{processId_, {}};
+    EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&data));
+    // Forget boxes that are gone, so a new box that reuses a handle is seen again.
+    handled_.erase(std::remove_if(handled_.begin(), handled_.end(), [](HWND h) { return !IsWindow(h); }),
+                   handled_.end());
+    for (HWND box : data.boxes) {
+        if (std::find(handled_.begin(), handled_.end(), box) == handled_.end()) Handle(box);
+    }
+}
+
+void BoxWatcher::Handle(HWND box) {
+    SeenBox seen;
+    seen.caption = WindowText(box);
+    EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&seen.text));
+    EnterCriticalSection(&lock_);
+    if (!answers_.empty()) {
+        seen.answer = answers_.front();
+        seen.expected = true;
+        answers_.pop_front();
+    } else {
+        seen.answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL : IDOK;
+    }
+    seen_.push_back(seen);
+    LeaveCriticalSection(&lock_);
+    handled_.push_back(box);
+    HWND button = GetDlgItem(box, seen.answer);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+BoxWatcher& OwnBoxes() {
+    // Lives until the process ends: the test main's listener uses it after every test.
+    static BoxWatcher* own = new BoxWatcher(GetCurrentProcessId());
+    return *own;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+// Paths into the build and source trees as a test under Wine sees them, and throw-away folders.
+#pragma once
+#include <string>
+
+namespace testsupport {
+
+// A file of the build tree, such as L"wizard/Brenlow.exe".
+std::wstring BuildPath(const std::wstring& relative);
+// A file of the source tree, such as L"wizard/tests/data/x.ini".
+std::wstring SourcePath(const std::wstring& relative);
+
+// Writes bytes to a file, replacing it; false on any failure.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// Writes text as UTF-16LE with a byte-order mark.
+bool WriteUtf16File(const std::wstring& path, const std::wstring& text);
+// Reads a whole file; false when it cannot be read.
+bool ReadFileBytes(const std::wstring& path, std::string* bytes);
+bool FileExists(const std::wstring& path);
+bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+std::wstring Narrow2Wide(const std::string& s);
+std::string Wide2Utf8(const std::wstring& s);
+
+// Removes a folder with everything in it; true when it is gone.
+bool RemoveTree(const std::wstring& folder);
+
+// A new empty folder under the temporary folder, removed with its contents when this object ends.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+// Writes and removes HKEY_LOCAL_MACHINE values in the 32-bit view for tests.
+#include "TestRegistry.h"
+
+namespace testsupport {
+
+bool SetHklmBytes(const std::wstring& key, const std::wstring& name, DWORD type, const void* data, DWORD size) {
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &h,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG rc = RegSetValueExW(h, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS;
+}
+
+bool SetHklmString(const std::wstring& key, const std::wstring& name, const std::wstring& value, DWORD type) {
+    return SetHklmBytes(key, name, type, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+namespace {
+
+using RegDeleteKeyExW_t = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+
+bool DeleteTree(HKEY parent, const std::wstring& key) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(parent, key.c_str(), 0, KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, &h) != ERROR_SUCCESS) {
+        return true;
+    }
+    wchar_t name[256];
+    for (;;) {
+        DWORD len = 256;
+        if (RegEnumKeyExW(h, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (!DeleteTree(h, name)) break;
+    }
+    RegCloseKey(h);
+    auto del = reinterpret_cast<RegDeleteKeyExW_t>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW")));
+    LONG rc = del ? del(parent, key.c_str(), KEY_WOW64_32KEY, 0) : RegDeleteKeyW(parent, key.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+bool DeleteHklmTree(const std::wstring& key) { return DeleteTree(HKEY_LOCAL_MACHINE, key); }
+
+}  // namespace testsupport
