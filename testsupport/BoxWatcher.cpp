@@ -30,7 +30,8 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     if (HasClass(child, L"Static")) {
         std::wstring t = WindowText(child);
         if (!t.empty()) {
-            if (!text->empty()) *text += L"\n";
+            if (!text->empty())
+                *text += L"\n";
             *text += t;
         }
     }
@@ -42,7 +43,8 @@ BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
     // A message box is a dialog with an OK, Cancel, Yes or No button and no other controls of ours.
-    if (pid == data->pid && IsWindowVisible(h) && HasClass(h, L"#32770")) data->boxes.push_back(h);
+    if (pid == data->pid && IsWindowVisible(h) && HasClass(h, L"#32770"))
+        data->boxes.push_back(h);
     return TRUE;
 }
 
@@ -83,15 +85,18 @@ bool BoxWatcher::WaitForBoxes(size_t n, DWORD timeoutMs) {
         EnterCriticalSection(&lock_);
         size_t have = seen_.size();
         LeaveCriticalSection(&lock_);
-        if (have >= n) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
+        if (have >= n)
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
         Sleep(20);
     }
 }
 
 DWORD WINAPI BoxWatcher::ThreadMain(void* self) {
     auto* watcher = static_cast<BoxWatcher*>(self);
-    while (WaitForSingleObject(watcher->stop_, 25) == WAIT_TIMEOUT) watcher->Poll();
+    while (WaitForSingleObject(watcher->stop_, 25) == WAIT_TIMEOUT)
+        watcher->Poll();
     return 0;
 }
 
@@ -102,7 +107,8 @@ void BoxWatcher::Poll() {
     handled_.erase(std::remove_if(handled_.begin(), handled_.end(), [](HWND h) { return !IsWindow(h); }),
                    handled_.end());
     for (HWND box : data.boxes) {
-        if (std::find(handled_.begin(), handled_.end(), box) == handled_.end()) Handle(box);
+        if (std::find(handled_.begin(), handled_.end(), box) == handled_.end())
+            Handle(box);
     }
 }
 

@@ -11,7 +11,7 @@ namespace testsupport {
 struct SeenBox {
     std::wstring caption;
     std::wstring text;
-    int answer = 0;        // the button pressed
+    int answer = 0;         // the button pressed
     bool expected = false;  // false: nobody asked for this box, the test must fail
 };
 
@@ -19,7 +19,7 @@ struct SeenBox {
 // expected answer; a box that was not expected is recorded as such and closed with Cancel (or OK), so a
 // stray box never hangs a test.
 class BoxWatcher {
-public:
+  public:
     explicit BoxWatcher(DWORD processId);
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
@@ -32,7 +32,7 @@ public:
     // Waits until at least n boxes have been seen or the time is up.
     bool WaitForBoxes(size_t n, DWORD timeoutMs);
 
-private:
+  private:
     static DWORD WINAPI ThreadMain(void* self);
     void Poll();
     void Handle(HWND box);

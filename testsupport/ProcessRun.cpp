@@ -5,14 +5,16 @@ namespace testsupport {
 
 bool RunResult::AnyUnexpectedBox() const {
     for (const auto& b : boxes)
-        if (!b.expected) return true;
+        if (!b.expected)
+            return true;
     return false;
 }
 
 RunResult RunProgram(const std::wstring& program, const std::wstring& args, const RunOptions& options) {
     RunResult result;
     std::wstring line = L"\"" + program + L"\"";
-    if (!args.empty()) line += L" " + args;
+    if (!args.empty())
+        line += L" " + args;
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
     STARTUPINFOW si = {};

@@ -20,8 +20,8 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::vector<int> answers;       // buttons for the boxes the program is expected to show, in order
-    std::wstring currentFolder;     // empty: the caller's
+    std::vector<int> answers;    // buttons for the boxes the program is expected to show, in order
+    std::wstring currentFolder;  // empty: the caller's
     DWORD timeoutMs = 60000;
 };
 

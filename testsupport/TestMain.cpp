@@ -10,11 +10,12 @@
 namespace {
 
 class StrayBoxListener : public testing::EmptyTestEventListener {
-public:
+  public:
     void OnTestStart(const testing::TestInfo&) override { testsupport::OwnBoxes().Take(); }
     void OnTestEnd(const testing::TestInfo& info) override {
         for (const auto& box : testsupport::OwnBoxes().Take()) {
-            if (box.expected) continue;
+            if (box.expected)
+                continue;
             std::printf("[  STRAY   ] %s.%s showed an unexpected message box: [%s] %s\n", info.test_suite_name(),
                         info.name(), testsupport::Wide2Utf8(box.caption).c_str(),
                         testsupport::Wide2Utf8(box.text).c_str());

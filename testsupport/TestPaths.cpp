@@ -17,12 +17,17 @@ std::wstring Join(std::wstring root, const std::wstring& relative) {
 
 }  // namespace
 
-std::wstring BuildPath(const std::wstring& relative) { return Join(TEST_BUILD_ROOT, relative); }
-std::wstring SourcePath(const std::wstring& relative) { return Join(TEST_SOURCE_ROOT, relative); }
+std::wstring BuildPath(const std::wstring& relative) {
+    return Join(TEST_BUILD_ROOT, relative);
+}
+std::wstring SourcePath(const std::wstring& relative) {
+    return Join(TEST_SOURCE_ROOT, relative);
+}
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
     size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
@@ -44,12 +49,14 @@ bool WriteUtf16File(const std::wstring& path, const std::wstring& text) {
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
     bytes->clear();
     char buf[65536];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != FALSE) && got > 0) bytes->append(buf, got);
+    while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != FALSE) && got > 0)
+        bytes->append(buf, got);
     CloseHandle(h);
     return ok;
 }
@@ -64,7 +71,8 @@ bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
 }
 
 std::wstring Narrow2Wide(const std::string& s) {
-    if (s.empty()) return std::wstring();
+    if (s.empty())
+        return std::wstring();
     int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
     std::wstring w(n, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
@@ -72,7 +80,8 @@ std::wstring Narrow2Wide(const std::string& s) {
 }
 
 std::string Wide2Utf8(const std::wstring& s) {
-    if (s.empty()) return std::string();
+    if (s.empty())
+        return std::string();
     int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string out(n, '\0');
     WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
@@ -85,7 +94,8 @@ bool RemoveTree(const std::wstring& folder) {
     if (find != INVALID_HANDLE_VALUE) {
         do {
             std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
+            if (name == L"." || name == L"..")
+                continue;
             std::wstring child = folder + L"\\" + name;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(child);
@@ -115,6 +125,8 @@ TempDir::TempDir() {
     }
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
 
 }  // namespace testsupport

@@ -30,8 +30,10 @@ bool DeleteTree(HKEY parent, const std::wstring& key) {
     wchar_t name[256];
     for (;;) {
         DWORD len = 256;
-        if (RegEnumKeyExW(h, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        if (!DeleteTree(h, name)) break;
+        if (RegEnumKeyExW(h, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (!DeleteTree(h, name))
+            break;
     }
     RegCloseKey(h);
     auto del = reinterpret_cast<RegDeleteKeyExW_t>(
@@ -42,6 +44,8 @@ bool DeleteTree(HKEY parent, const std::wstring& key) {
 
 }  // namespace
 
-bool DeleteHklmTree(const std::wstring& key) { return DeleteTree(HKEY_LOCAL_MACHINE, key); }
+bool DeleteHklmTree(const std::wstring& key) {
+    return DeleteTree(HKEY_LOCAL_MACHINE, key);
+}
 
 }  // namespace testsupport

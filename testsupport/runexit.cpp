@@ -30,7 +30,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring program = argv[i++];
     std::wstring args;
     for (; i < argc; ++i) {
-        if (!args.empty()) args += L" ";
+        if (!args.empty())
+            args += L" ";
         std::wstring a = argv[i];
         args += a.find(L' ') != std::wstring::npos ? L"\"" + a + L"\"" : a;
     }

@@ -1,0 +1,23 @@
+// Free utilities of the wizard: disc capacity, the backup product's folder, the storage drive's letter and
+// the program starter.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+enum DiscType { DVD1 = 0, DVD2 = 1, BD1 = 2, BD2 = 3, BD3 = 4, BD4 = 5 };
+constexpr int kDiscTypeCount = 6;
+
+// Capacity in bytes of a disc type from the action INI; 0 for a bad type (logged).
+ULONGLONG GetWritableDiscSize(int discType);
+// The backup product's install folder as stored (a trailing backslash stays).
+bool GetBkupAppInstFolderPath(std::wstring* folder);
+// Starts "path" args without a window. With wait, waits without a time limit and reads the exit code;
+// on success the caller owns both handles in *process. A failed wait or exit-code read closes them.
+bool ExecuteFile(const std::wstring& programPath,
+                 const std::wstring& arguments,
+                 bool wait,
+                 PROCESS_INFORMATION* process,
+                 DWORD* exitCode);
+// The storage drive's letter from the registry location the action INI names.
+bool GetHideDrvLttr(wchar_t* letter);

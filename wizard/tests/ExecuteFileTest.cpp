@@ -1,0 +1,122 @@
+// The program starter, with the stand-in child program: quoting, waiting, exit codes, failures.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "LogReader.h"
+#include "TestPaths.h"
+#include "core/services/Utilities.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+class ExecuteFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(logring::EnsureProductFolders());
+        logring::ResetRing();
+        program_ = dir_ / L"child program.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_program.exe"), program_));
+    }
+    void Control(const std::wstring& key, const std::wstring& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(L"Control", key.c_str(), value.c_str(), (program_ + L".ctl").c_str()));
+    }
+    std::string Calls() {
+        std::string calls;
+        testsupport::ReadFileBytes(program_ + L".calls", &calls);
+        return calls;
+    }
+    TempDir dir_;
+    std::wstring program_;
+};
+
+TEST_F(ExecuteFileTest, QuotesThePathAndHandsBackTheExitCode) {
+    const DWORD codes[] = {0, 1, 259, 1000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFB, 0xFFFFFFFF};
+    for (DWORD code : codes) {
+        Control(L"ExitCode", std::to_wstring(code));
+        PROCESS_INFORMATION pi;
+        DWORD exitCode = 12345;
+        ASSERT_TRUE(ExecuteFile(program_, L"/a b", true, &pi, &exitCode));
+        EXPECT_EQ(code, exitCode);
+        ASSERT_NE(nullptr, pi.hProcess);
+        ASSERT_NE(nullptr, pi.hThread);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    const std::string expectedLine = "\"" + testsupport::Wide2Utf8(program_) + "\" /a b\n";
+    std::string expected;
+    for (size_t i = 0; i < sizeof codes / sizeof codes[0]; ++i)
+        expected += expectedLine;
+    EXPECT_EQ(expected, Calls());
+}
+
+TEST_F(ExecuteFileTest, EmptyArgumentsLeaveTheTrailingBlank) {
+    PROCESS_INFORMATION pi;
+    DWORD exitCode = 1;
+    ASSERT_TRUE(ExecuteFile(program_, L"", true, &pi, &exitCode));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_EQ("\"" + testsupport::Wide2Utf8(program_) + "\" \n", Calls());
+}
+
+TEST_F(ExecuteFileTest, WaitsThroughSeveralSlicesForASlowChild) {
+    Control(L"SleepMs", L"2300");
+    Control(L"ExitCode", L"7");
+    const DWORD start = GetTickCount();
+    PROCESS_INFORMATION pi;
+    DWORD exitCode = 0;
+    ASSERT_TRUE(ExecuteFile(program_, L"x", true, &pi, &exitCode));
+    EXPECT_GE(GetTickCount() - start, 2300u);
+    EXPECT_EQ(7u, exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+TEST_F(ExecuteFileTest, WithoutWaitingTheCallerOwnsTheRunningProcess) {
+    Control(L"SleepMs", L"500");
+    Control(L"ExitCode", L"42");
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(ExecuteFile(program_, L"/StartRestSus /ID:12", false, &pi, nullptr));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(42u, code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+TEST_F(ExecuteFileTest, RefusesWhatCannotBeStarted) {
+    PROCESS_INFORMATION pi;
+    DWORD code = 0;
+    const std::wstring quoted = L"\"" + program_ + L"\"";
+    EXPECT_FALSE(ExecuteFile(quoted, L"", true, &pi, &code));
+    EXPECT_FALSE(ExecuteFile(dir_.Path(), L"", true, &pi, &code));
+    EXPECT_FALSE(ExecuteFile(dir_ / L"missing.exe", L"", true, &pi, &code));
+    EXPECT_FALSE(ExecuteFile(program_, L"", true, nullptr, &code));
+    EXPECT_TRUE(Calls().empty());
+
+    const std::wstring notAProgram = dir_ / L"empty.exe";
+    ASSERT_TRUE(testsupport::WriteFileBytes(notAProgram, ""));
+    EXPECT_FALSE(ExecuteFile(notAProgram, L"/x", true, &pi, &code));
+
+    std::vector<std::wstring> messages;
+    for (const auto& entry : logring::EntriesSince(0))
+        if (entry.size() == 7 && entry[4] == L"ExecuteFile")
+            messages.push_back(entry[6]);
+    ASSERT_EQ(5u, messages.size());
+    EXPECT_EQ(quoted, messages[0]);
+    EXPECT_EQ(dir_.Path(), messages[1]);
+    EXPECT_EQ(dir_ / L"missing.exe", messages[2]);
+    EXPECT_EQ(L"", messages[3]);
+    // "0x%08x, <command line>" with the system's reason.
+    EXPECT_EQ(L"\"" + notAProgram + L"\" /x", messages[4].substr(12));
+    EXPECT_EQ(L"0x", messages[4].substr(0, 2));
+    EXPECT_NE(L"0x00000000", messages[4].substr(0, 10));
+}
+
+}  // namespace

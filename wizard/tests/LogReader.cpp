@@ -1,0 +1,71 @@
+// Log ring reader for tests.
+#include "LogReader.h"
+
+#include <shlobj.h>
+
+namespace logring {
+
+std::wstring CommonAppData() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
+    return folder;
+}
+
+std::wstring LogFilePath() {
+    return CommonAppData() + L"\\Orvelle\\Zarvik\\Brenlow\\Brenlow.log";
+}
+
+bool EnsureProductFolders() {
+    const std::wstring orvelle = CommonAppData() + L"\\Orvelle";
+    CreateDirectoryW(orvelle.c_str(), nullptr);
+    CreateDirectoryW((orvelle + L"\\Zarvik").c_str(), nullptr);
+    return GetFileAttributesW((orvelle + L"\\Zarvik").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ResetRing() {
+    DeleteFileW(LogFilePath().c_str());
+}
+
+UINT LastIndex() {
+    return GetPrivateProfileIntW(L"Info", L"LastLogIndex", 0, LogFilePath().c_str());
+}
+
+std::vector<std::wstring> Entry(UINT index) {
+    wchar_t key[16];
+    wsprintfW(key, L"Log%u", index);
+    wchar_t line[4096] = {};
+    GetPrivateProfileStringW(L"Value", key, L"", line, 4096, LogFilePath().c_str());
+    std::vector<std::wstring> fields;
+    std::wstring text = line;
+    if (text.empty())
+        return fields;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = text.find(L'\t', start);
+        fields.push_back(text.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start));
+        if (tab == std::wstring::npos)
+            break;
+        start = tab + 1;
+    }
+    // The profile API drops trailing blanks and TABs, so an empty message leaves six fields.
+    if (fields.size() == 6)
+        fields.emplace_back();
+    return fields;
+}
+
+std::vector<std::wstring> Newest() {
+    return Entry(LastIndex());
+}
+
+std::vector<std::vector<std::wstring>> EntriesSince(UINT lastIndexBefore) {
+    std::vector<std::vector<std::wstring>> entries;
+    const UINT last = LastIndex();
+    UINT i = lastIndexBefore;
+    while (i != last) {
+        i = (i >= 1000) ? 1 : i + 1;
+        entries.push_back(Entry(i));
+    }
+    return entries;
+}
+
+}  // namespace logring
