@@ -1,7 +1,8 @@
 // Brenlow's entry point: prepares the process, runs the start-up checks in their fixed order, runs the
 // wizard frame and the end program, and returns the exit code that callers read.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <clocale>
 #include <string>
