@@ -2,26 +2,49 @@
 // wizard frame and the end program, and returns the exit code that callers read.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <clocale>
 #include <string>
 
 #include "core/ini/Settings.h"
+#include "core/services/BrnAppCnctor.h"
 #include "core/services/Common.h"
+#include "core/services/ConflictApp.h"
 #include "core/services/FileLocation.h"
 #include "core/services/Handles.h"
 #include "core/services/Log.h"
+#include "core/services/StartupChecks.h"
+
+// The wizard frame's dialog procedure; the frame is built in its own source.
+namespace MainDlg {
+INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+}
 
 int g_DpiX = 96;
 int g_DpiY = 96;
 
 namespace {
 
+constexpr int kExitWizardFinished = 0;
 constexpr int kExitStartupFailed = 2;
+constexpr WORD kFrameTemplateId = 2;
 constexpr wchar_t kBuiltInCaption[] = L"Brenlow";
 constexpr wchar_t kMsgUnknownError[] = L"Unknown error occured.";
 constexpr wchar_t kMsgFileNotFound[] = L"Necessary file is not found.";
+
+void ShowBox(const std::wstring& text, UINT icon) {
+    MessageBoxW(nullptr, text.c_str(), g_LangAppData.AppName.c_str(), MB_OK | icon);
+}
+
+// The frame's templates use these classes, and nothing else registers them before the frame opens.
+void InitFrameControls() {
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS;
+    InitCommonControlsEx(&controls);
+}
 
 void ReadScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -61,6 +84,7 @@ CommandLineCheck CheckCommandLine(const wchar_t* commandLine, DWORD* splitError)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     _wsetlocale(LC_ALL, L".ACP");
+    LoadKVQCmnDlgDll_Dummy();
     ReadScreenDpi();
 
     if (!RunsAsAdministrator()) {
@@ -97,11 +121,73 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         }
     }
 
+    g_LangAppData = LangIni::CIniMgr::GetAppData(paths.LangIniPath);
+    g_LangGnrlMsgData = LangIni::CIniMgr::GetGnrlMsgData(paths.LangIniPath);
     g_ActAppData = ActIni::CIniMgr::GetAppData(paths.ActIniPath);
     g_ActOptclDiscData = ActIni::CIniMgr::GetOptclDiscData(paths.ActIniPath);
     g_ActRcvDataData = ActIni::CIniMgr::GetRcvDataData(paths.ActIniPath);
 
-    // The checks after the settings and the wizard frame are not part of this build yet.
-    Log(L"wWinMain", L"start-up sequence incomplete");
-    return kExitStartupFailed;
+    CMutexChecker ownMutex;
+    switch (ownMutex.CheckMutex()) {
+        case CMutexChecker::AlreadyExists: {
+            Log(L"wWinMain");
+            RunningAppSearch search;
+            if (!ActivateRunningConflictApp(nullptr, &search))
+                ShowBox(g_LangGnrlMsgData.Msg_LaunchedOnOther, MB_ICONINFORMATION);
+            return kExitStartupFailed;
+        }
+        case CMutexChecker::Failed:
+            Log(L"wWinMain");
+            ShowBox(g_LangGnrlMsgData.Msg_UnknownError, MB_ICONERROR);
+            return kExitStartupFailed;
+        default:
+            break;
+    }
+
+    for (const wchar_t* mutexName : kBackupAppMutexNames) {
+        if (!ChkExistanceOfMutex(mutexName)) {
+            Log(L"wWinMain", mutexName);
+            return kExitStartupFailed;
+        }
+    }
+
+    if (!ChkExistanceOfNeedfulFile(paths.ActIniPath)) {
+        Log(L"wWinMain");
+        return kExitStartupFailed;
+    }
+
+    // Lives until the return, so the burning product's interface library stays loaded while the wizard runs.
+    CBrnAppCnctor connector;
+    if (!connector.IsValid()) {
+        ShowBox(g_LangGnrlMsgData.Msg_BurnAppNotInstalled, MB_ICONERROR);
+        Log(L"wWinMain");
+        return kExitStartupFailed;
+    }
+
+    // A storage drive that is open already is not an error of the wizard's: the user is told and it ends.
+    if (ChkHideDrvOpened(paths.ActIniPath)) {
+        ShowBox(g_LangGnrlMsgData.Msg_HideDriveOpended, MB_ICONERROR);
+        return kExitWizardFinished;
+    }
+
+    if (!DoStartProcessing(paths.LangIniPath, paths.ActIniPath)) {
+        Log(L"wWinMain");
+        return kExitStartupFailed;
+    }
+
+    InitFrameControls();
+    const INT_PTR frameResult = DialogBoxParamW(instance, MAKEINTRESOURCEW(kFrameTemplateId), nullptr, MainDlg::DlgProc,
+                                                reinterpret_cast<LPARAM>(&paths));
+
+    if (!DoEndProcessing(paths.LangIniPath, paths.ActIniPath)) {
+        Log(L"wWinMain");
+        return kExitStartupFailed;
+    }
+    return static_cast<int>(frameResult);
+}
+
+// Placeholder until the wizard frame is built: the frame's template is not in the resources yet, so
+// DialogBoxParamW fails with -1 before it would call this.
+INT_PTR CALLBACK MainDlg::DlgProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
 }

@@ -7,10 +7,6 @@
 #include "Handles.h"
 #include "Log.h"
 
-namespace {
-
-// Reads a registry value into a buffer of a fixed byte count; the text ends where the returned byte count
-// says, so an unterminated value is never read past.
 LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text) {
     std::vector<wchar_t> buffer(capacityChars, L'\0');
     DWORD bytes = capacityChars * sizeof(wchar_t);
@@ -28,8 +24,6 @@ LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, D
         return ERROR_NO_DATA;
     return ERROR_SUCCESS;
 }
-
-}  // namespace
 
 ULONGLONG GetWritableDiscSize(int discType) {
     const DWORD sizesMiB[kDiscTypeCount] = {g_ActOptclDiscData.DVD1_Size, g_ActOptclDiscData.DVD2_Size,

@@ -19,5 +19,9 @@ bool ExecuteFile(const std::wstring& programPath,
                  bool wait,
                  PROCESS_INFORMATION* process,
                  DWORD* exitCode);
+// Reads a registry value into a buffer of capacityChars characters. The text ends where the returned byte
+// count says (or at its first 0), so an unterminated value is never read past; a value longer than the
+// buffer fails with ERROR_MORE_DATA and an empty one with ERROR_NO_DATA.
+LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text);
 // The storage drive's letter from the registry location the action INI names.
 bool GetHideDrvLttr(wchar_t* letter);

@@ -1,0 +1,155 @@
+// Start-up and end checks.
+#include "StartupChecks.h"
+
+#include <vector>
+
+#include "../ini/Settings.h"
+#include "Common.h"
+#include "ConflictApp.h"
+#include "FileLocation.h"
+#include "Log.h"
+#include "Utilities.h"
+
+namespace {
+
+void ShowBox(const std::wstring& text, UINT icon) {
+    MessageBoxW(nullptr, text.c_str(), g_LangAppData.AppName.c_str(), MB_OK | icon);
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return std::wstring();
+    const std::wstring text(path, length);
+    const size_t cut = text.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : text.substr(0, cut);
+}
+
+// Runs a configured start or end program and judges its exit code. Both sections have the same keys.
+template <typename ActRecord>
+bool RunConfiguredProgram(const wchar_t* functionName, const ActRecord& act, const std::wstring& errorText) {
+    if (act.FilePath.empty())
+        return true;
+    if (!FileExists(act.FilePath)) {
+        Log(functionName, act.FilePath);
+        ShowBox(g_LangGnrlMsgData.Msg_FileLacked, MB_ICONERROR);
+        return false;
+    }
+    // Pieces that are no number are skipped, so an empty list or one without numbers accepts nothing.
+    DWORD count = 0;
+    Orvelle::Vessa::Common::ParseNumberList(nullptr, act.SuccessExitCodeList.c_str(), &count);
+    std::vector<int> accepted(count);
+    if (count > 0 && !Orvelle::Vessa::Common::ParseNumberList(accepted.data(), act.SuccessExitCodeList.c_str(), &count))
+        count = 0;
+    accepted.resize(count);
+
+    PROCESS_INFORMATION process = {};
+    DWORD exitCode = 0;
+    if (!ExecuteFile(act.FilePath, act.Parameter, true, &process, &exitCode)) {
+        Log(functionName, act.FilePath);
+        ShowBox(g_LangGnrlMsgData.Msg_UnknownError, MB_ICONERROR);
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int code : accepted) {
+        if (static_cast<DWORD>(code) == exitCode)
+            return true;
+    }
+    Log(functionName, act.FilePath);
+    if (act.ShowErrorMessage)
+        ShowBox(errorText, MB_ICONERROR);
+    return false;
+}
+
+}  // namespace
+
+void LoadKVQCmnDlgDll_Dummy() {
+    std::wstring path = ProgramFolder() + L"\\" + kCmnDlgLibraryName;
+    if (!FileExists(path)) {
+        std::wstring installFolder;
+        if (!GetBkupAppInstFolderPath(&installFolder)) {
+            Log(L"LoadKVQCmnDlgDll_Dummy");
+            return;
+        }
+        path = TrimBackslashes(installFolder) + L"\\Common\\" + kCmnDlgLibraryName;
+        if (!FileExists(path)) {
+            Log(L"LoadKVQCmnDlgDll_Dummy", path);
+            return;
+        }
+    }
+    // Never freed: the library stays loaded until the process ends, so later loads only count references.
+    if (!LoadLibraryW(path.c_str()))
+        Log(L"LoadKVQCmnDlgDll_Dummy", LogHexPath(GetLastError(), path));
+}
+
+int CMutexChecker::CheckMutex() {
+    HANDLE created = CreateMutexW(nullptr, FALSE, kOwnMutexName);
+    const DWORD error = GetLastError();
+    mutex_.Reset(created);
+    if (!mutex_) {
+        Log(L"CMutexChecker::CheckMutex", LogHex(error));
+        return Failed;
+    }
+    if (error == ERROR_ALREADY_EXISTS) {
+        mutex_.Reset();
+        return AlreadyExists;
+    }
+    return Created;
+}
+
+bool ChkExistanceOfMutex(const std::wstring& mutexName) {
+    handles::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str()));
+    if (mutex) {
+        Log(L"ChkExistanceOfMutex");
+        mutex.Reset();
+        RunningAppSearch search;
+        if (!ActivateRunningConflictApp(GetForegroundWindow(), &search))
+            ShowBox(g_LangGnrlMsgData.Msg_BackupAppLaunchedOnOther, MB_ICONINFORMATION);
+        return false;
+    }
+    if (GetLastError() == ERROR_FILE_NOT_FOUND)
+        return true;
+    ShowBox(g_LangGnrlMsgData.Msg_UnknownError, MB_ICONERROR);
+    return false;
+}
+
+bool ChkExistanceOfNeedfulFile(const std::wstring& actIniPath) {
+    const std::wstring programs[] = {ActIni::CIniMgr::GetExcAtStrtData(actIniPath).FilePath,
+                                     ActIni::CIniMgr::GetExcAtEndData(actIniPath).FilePath};
+    for (const std::wstring& program : programs) {
+        if (!program.empty() && !FileExists(program)) {
+            Log(L"ChkExistanceOfNeedfulFile", program);
+            ShowBox(g_LangGnrlMsgData.Msg_FileLacked, MB_ICONERROR);
+            return false;
+        }
+    }
+    std::wstring exclusionList;
+    if (!GetTargetFilePathInBkupApp(GetModuleHandleW(nullptr), nullptr, kGeneralExclusionListName, &exclusionList)) {
+        Log(L"ChkExistanceOfNeedfulFile", kGeneralExclusionListName);
+        ShowBox(g_LangGnrlMsgData.Msg_FileLacked, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool ChkHideDrvOpened(const std::wstring& actIniPath) {
+    if (ActIni::CIniMgr::GetExcAtStrtData(actIniPath).FilePath.empty())
+        return false;
+    wchar_t letter = 0;
+    if (!GetHideDrvLttr(&letter))
+        return false;
+    const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+    return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DoStartProcessing(const std::wstring& langIniPath, const std::wstring& actIniPath) {
+    const LangIni::ExcAtStrtData lang = LangIni::CIniMgr::GetExcAtStrtData(langIniPath);
+    return RunConfiguredProgram(L"DoStartProcessing", ActIni::CIniMgr::GetExcAtStrtData(actIniPath), lang.Msg_Error);
+}
+
+bool DoEndProcessing(const std::wstring& langIniPath, const std::wstring& actIniPath) {
+    const LangIni::ExcAtEndData lang = LangIni::CIniMgr::GetExcAtEndData(langIniPath);
+    return RunConfiguredProgram(L"DoEndProcessing", ActIni::CIniMgr::GetExcAtEndData(actIniPath), lang.Msg_Error);
+}
