@@ -1,0 +1,71 @@
+// Selkin.exe itself, its standard output read through a pipe: the exit codes and output of the actions that
+// touch no disk, with the real registry in the 32-bit view.
+#include <gtest/gtest.h>
+
+#include "PipeCapture.h"
+#include "TestPaths.h"
+#include "TestRegistry.h"
+
+namespace selkintest {
+namespace {
+
+const std::wstring Key = L"SOFTWARE\\Orvelle\\RZT_SELKIN";
+
+// The C runtime writes standard output in text mode: each line ends in CR LF on the pipe.
+std::string Lines(const std::string& text) {
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+CapturedRun Selkin(const std::wstring& args) {
+    CapturedRun run = RunCaptured(testsupport::BuildPath(L"mapper/Selkin.exe"), args);
+    EXPECT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    return run;
+}
+
+class SelkinExeTest : public testing::Test {
+  protected:
+    void SetUp() override { testsupport::DeleteHklmTree(Key); }
+    void TearDown() override { testsupport::DeleteHklmTree(Key); }
+};
+
+TEST_F(SelkinExeTest, NoActionIs279WithoutOutput) {
+    for (const wchar_t* args : {L"", L"/LOG", L"/log /nothing"}) {
+        CapturedRun run = Selkin(args);
+        EXPECT_EQ(279u, run.exitCode) << args;
+        EXPECT_EQ("", run.output);
+    }
+}
+
+TEST_F(SelkinExeTest, UnmapWithoutKeySucceedsQuietlyOrWithItsLine) {
+    CapturedRun run = Selkin(L"/UNMAP");
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ("", run.output);
+    run = Selkin(L"/unmap /log");
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ(Lines("Enter : _UnMap\nERROR : failed CRegKey.Open() LastError=00000002 \n"), run.output);
+}
+
+TEST_F(SelkinExeTest, Unmap3ReadsAndDeletesDrv3InThe32BitView) {
+    // Q is defined nowhere, so the lookup finds no partition for it and nothing is unmapped.
+    ASSERT_TRUE(testsupport::SetHklmString(Key, L"DRV3", L"Q"));
+    CapturedRun run = Selkin(L"/LOG /UNMAP3");
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_NE(std::string::npos,
+              run.output.find(Lines("Query Reg.\n HKLM\\SOFTWARE\\Orvelle\\RZT_SELKIN DRV3 = 'Q'\n")))
+        << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(Lines("Target Drive not found. Abort _UnMap() \n")));
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, Key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExW(h, L"DRV3", nullptr, nullptr, nullptr, nullptr));
+    RegCloseKey(h);
+}
+
+}  // namespace
+}  // namespace selkintest
