@@ -1,0 +1,144 @@
+// Stand-in layout for tests.
+#include "StandIns.h"
+
+#include "LogReader.h"
+#include "TestPaths.h"
+#include "TestRegistry.h"
+
+namespace standins {
+
+bool InstallBurningProduct(const std::wstring& folder, const std::wstring& folderValue) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring program = testsupport::BuildPath(L"standins/standin_program.exe");
+    return testsupport::CopyFileTo(program, folder + L"\\Quilcore.exe") &&
+           testsupport::CopyFileTo(program, folder + L"\\Ambrel.exe") &&
+           testsupport::CopyFileTo(testsupport::BuildPath(L"standins/Quilif.dll"), folder + L"\\Quilif.dll") &&
+           testsupport::SetHklmString(kBurnKey, L"InstFolder", folderValue);
+}
+
+bool SetBackupProductFolder(const std::wstring& folder) {
+    return testsupport::SetHklmString(kBackupKey, L"InstFolder", folder);
+}
+
+void RemoveProducts() {
+    testsupport::DeleteHklmTree(kBurnKey);
+    testsupport::DeleteHklmTree(kBackupKey);
+}
+
+bool Control(const std::wstring& file, const std::wstring& key, const std::wstring& value) {
+    return WritePrivateProfileStringW(L"Control", key.c_str(), value.c_str(), (file + L".ctl").c_str()) != FALSE;
+}
+
+std::vector<std::wstring> Calls(const std::wstring& file) {
+    std::string bytes;
+    std::vector<std::wstring> lines;
+    if (!testsupport::ReadFileBytes(file + L".calls", &bytes))
+        return lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        const int n = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &wide[0], n);
+        lines.push_back(wide);
+        start = end + 1;
+    }
+    return lines;
+}
+
+RunningProgram::~RunningProgram() {
+    Stop();
+}
+
+bool RunningProgram::Start(const std::wstring& program, const std::wstring& args, bool waitForWindow) {
+    std::wstring line = L"\"" + program + L"\"" + (args.empty() ? L"" : L" " + args);
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    pid_ = pi.dwProcessId;
+    if (!waitForWindow)
+        return true;
+    for (int i = 0; i < 200; ++i) {
+        if (Window())
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+bool RunningProgram::StartHolder(const std::wstring& holderPath, const std::wstring& names) {
+    DeleteFileW((holderPath + L".ready").c_str());
+    if (!Start(holderPath, names, false))
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if (testsupport::FileExists(holderPath + L".ready"))
+            return true;
+        if (WaitForSingleObject(process_, 50) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
+}
+
+void RunningProgram::Stop() {
+    if (!process_)
+        return;
+    TerminateProcess(process_, 0);
+    WaitForSingleObject(process_, 5000);
+    CloseHandle(process_);
+    process_ = nullptr;
+    pid_ = 0;
+}
+
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+BOOL CALLBACK FindWindowOfPid(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (pid == search->pid && lstrcmpW(className, L"StandInProductWindow") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND RunningProgram::Window() const {
+    WindowSearch search{pid_, nullptr};
+    EnumWindows(FindWindowOfPid, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since) {
+    std::vector<std::wstring> messages;
+    for (const auto& entry : logring::EntriesSince(since)) {
+        if (entry.size() == 7 && entry[4] == function)
+            messages.push_back(entry[6]);
+    }
+    return messages;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since) {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (const auto& entry : logring::EntriesSince(since)) {
+        if (entry.size() == 7)
+            entries.emplace_back(entry[4], entry[6]);
+    }
+    return entries;
+}
+
+}  // namespace standins

@@ -1,0 +1,52 @@
+// Lays out the stand-ins of the outside products for a test: the burning product's folder and registry
+// value, the backup product's install folder, running stand-in programs, and what the stand-ins recorded.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace standins {
+
+constexpr wchar_t kBurnKey[] = L"SOFTWARE\\Orvelle\\Quillan";
+constexpr wchar_t kBackupKey[] = L"Software\\Orvelle\\Zarvik";
+
+// Copies the engine, the auxiliary program and the interface library into folder and points the burning
+// product's registry value at folderValue (the folder as the registry should hold it).
+bool InstallBurningProduct(const std::wstring& folder, const std::wstring& folderValue);
+// Points the backup product's registry value at folder.
+bool SetBackupProductFolder(const std::wstring& folder);
+// Removes both products' registry keys.
+void RemoveProducts();
+
+// Writes "<file>.ctl" [Control] key=value.
+bool Control(const std::wstring& file, const std::wstring& key, const std::wstring& value);
+// The lines a stand-in recorded in "<file>.calls".
+std::vector<std::wstring> Calls(const std::wstring& file);
+
+// A stand-in program started by the test and killed when this object ends.
+class RunningProgram {
+  public:
+    RunningProgram() = default;
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    // Starts program args; with a window wanted, waits until it shows one (visible or not).
+    bool Start(const std::wstring& program, const std::wstring& args, bool waitForWindow);
+    // Starts the mutex holder (a copy of it at holderPath) and waits until every name exists.
+    bool StartHolder(const std::wstring& holderPath, const std::wstring& names);
+    void Stop();
+    DWORD Pid() const { return pid_; }
+    HWND Window() const;
+
+  private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Messages the log ring holds for one function, oldest first, written after LastLogIndex was `since`.
+std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since = 0);
+// Every entry's function name and message, oldest first.
+std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since = 0);
+
+}  // namespace standins
