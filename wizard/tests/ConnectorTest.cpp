@@ -1,0 +1,290 @@
+// The burning-product connector: the drive-list parser and the exit-code classes as tables, and the
+// connector over the stand-in product (install folder, files, drive list, engine and auxiliary starts).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LogReader.h"
+#include "StandIns.h"
+#include "TestPaths.h"
+#include "TestRegistry.h"
+#include "core/services/BrnAppCnctor.h"
+
+using testsupport::TempDir;
+using testsupport::Wide2Utf8;
+
+namespace {
+
+// A drive as "letter|name|flags", flags as six 0/1 digits in disc-type order.
+std::wstring Describe(const OddInfo& drive) {
+    std::wstring text = std::wstring(1, drive.DrvLttr) + L"|" + drive.Name + L"|";
+    for (bool flag : drive.CanWrite)
+        text += flag ? L'1' : L'0';
+    return text;
+}
+
+class ConnectorTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(logring::EnsureProductFolders());
+        logring::ResetRing();
+        standins::RemoveProducts();
+    }
+    void TearDown() override { standins::RemoveProducts(); }
+    TempDir dir_;
+};
+
+TEST_F(ConnectorTest, DriveListParser) {
+    struct Case {
+        std::wstring text;
+        DWORD capacity;
+        bool ok;
+        std::vector<std::wstring> drives;
+        std::vector<std::wstring> log;
+    };
+    std::wstring full;
+    for (int i = 0; i < 26; ++i)
+        full += std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L"\tD\t101\n";
+    const Case cases[] = {
+        // The log ring's INI lines end where a logged LF stands.
+        {L"", 26, true, {}, {}},
+        {L"\nE\tX\t101\n", 26, true, {}, {}},
+        {L"E\tDrive E\t101,105\n", 26, true, {L"E|Drive E|110000"}, {}},
+        {L"E\tX\t105,201\n", 26, true, {}, {}},
+        {L"E\tX\t 101,207\r\n", 26, true, {L"E|X|100001"}, {}},
+        {L"E\tX\t101,,abc,202,203,205,207,999\n", 26, true, {L"E|X|101111"}, {}},
+        {L"E\tX\t102\n\nF\tY\t101\n", 26, true, {L"E|X|100000"}, {}},
+        {L"E\tX\t103\nF\t\t104,105\n", 26, true, {L"E|X|100000", L"F||110000"}, {}},
+        {L"E\tX\t101", 26, false, {}, {L"101"}},
+        {L"E\tX\t102\nF\tY\t104", 26, false, {L"E|X|100000"}, {L"104"}},
+        {L"EX101\n", 26, false, {}, {L"EX101"}},
+        {L"E\tX101\n", 26, false, {}, {L"X101"}},
+        {L"E\tX\t101\nF\tY\t101\n", 1, false, {L"E|X|100000"}, {L"0x00000001, 0x00000001"}},
+        // A full array fails on any further line, even one that would be dropped.
+        {full + L"Z\tZ\t105\n", 26, false, std::vector<std::wstring>(26, L""), {L"0x0000001a, 0x0000001a"}},
+    };
+    for (const Case& c : cases) {
+        logring::ResetRing();
+        std::vector<wchar_t> buffer(c.text.begin(), c.text.end());
+        buffer.push_back(L'\0');
+        buffer.push_back(L'Q');  // after the terminating 0: never read
+        std::vector<OddInfo> drives(c.capacity);
+        DWORD count = c.capacity;
+        EXPECT_EQ(c.ok, CBrnAppCnctor::ParseOddsList(buffer.data(), buffer.size(), drives.data(), &count))
+            << Wide2Utf8(c.text);
+        ASSERT_EQ(c.drives.size(), count) << Wide2Utf8(c.text);
+        for (size_t i = 0; i < count; ++i) {
+            if (!c.drives[i].empty()) {
+                EXPECT_EQ(c.drives[i], Describe(drives[i])) << Wide2Utf8(c.text);
+            }
+        }
+        EXPECT_EQ(c.log, standins::LoggedMessages(L"CBrnAppCnctor::GetOddsInfo")) << Wide2Utf8(c.text);
+    }
+}
+
+TEST_F(ConnectorTest, AListWithoutTerminatingZeroEndsAtTheBuffersEnd) {
+    const std::wstring text = L"E\tX\t101\nF\tY\t101\n";
+    std::vector<wchar_t> exact(text.begin(), text.end());
+    std::vector<OddInfo> drives(26);
+    DWORD count = 26;
+    EXPECT_TRUE(CBrnAppCnctor::ParseOddsList(exact.data(), exact.size(), drives.data(), &count));
+    EXPECT_EQ(2u, count);
+    // Cut inside the second line: its LF lies beyond the buffer and is not looked for there.
+    const std::wstring longer = text + L"G\tZ\t101\n";
+    std::vector<wchar_t> cut(longer.begin(), longer.end());
+    count = 26;
+    EXPECT_FALSE(CBrnAppCnctor::ParseOddsList(cut.data(), text.size() + 5, drives.data(), &count));
+    EXPECT_EQ(2u, count);
+}
+
+TEST(BrnExitClass, EngineCodesAndOwnCodes) {
+    struct Range {
+        DWORD first;
+        DWORD last;
+        BrnExitClass cls;
+    };
+    const Range ranges[] = {
+        {0, 0, BRN_EXIT_SUCCESS},
+        {1, 2, BRN_EXIT_PREPARING},
+        {3, 99, BRN_EXIT_UNKNOWN},
+        {100, 111, BRN_EXIT_PREPARING},
+        {112, 112, BRN_EXIT_UNKNOWN},
+        {113, 114, BRN_EXIT_PREPARING},
+        {115, 116, BRN_EXIT_BURNING},
+        {117, 118, BRN_EXIT_VERIFYING},
+        {119, 119, BRN_EXIT_PREPARING},
+        {120, 199, BRN_EXIT_UNKNOWN},
+        {200, 200, BRN_EXIT_PREPARING},
+        {201, 299, BRN_EXIT_UNKNOWN},
+        {300, 309, BRN_EXIT_PREPARING},
+        {310, 313, BRN_EXIT_ABORTED},
+        {314, 319, BRN_EXIT_PREPARING},
+        {320, 322, BRN_EXIT_BURNING},
+        {323, 324, BRN_EXIT_VERIFYING},
+        {325, 325, BRN_EXIT_ABORTED},
+        {326, 326, BRN_EXIT_PREPARING},
+        {327, 999, BRN_EXIT_UNKNOWN},
+        {1000, 1000, BRN_EXIT_SPLIT_FAILED},
+        {1001, 1001, BRN_EXIT_ISO_FAILED},
+        {1002, 5000, BRN_EXIT_UNKNOWN},
+        {0xFFFFFFFF, 0xFFFFFFFF, BRN_EXIT_UNKNOWN},
+        {0x80000000, 0x80000000, BRN_EXIT_UNKNOWN},
+    };
+    for (const Range& r : ranges) {
+        for (DWORD code = r.first;; ++code) {
+            EXPECT_EQ(r.cls, CBrnAppCnctor::ClassifyExitCode(code)) << code;
+            if (code == r.last)
+                break;
+        }
+    }
+}
+
+TEST_F(ConnectorTest, FindsTheProductAndReadsItsDriveList) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder + L"\\"));
+    const std::wstring library = folder + L"\\Quilif.dll";
+    ASSERT_TRUE(standins::Control(library, L"List", L"E\\tBD drive\\t101,105,201\\nF\\tCD only\\t1\\n"));
+    {
+        CBrnAppCnctor connector;
+        ASSERT_TRUE(connector.IsValid());
+        EXPECT_EQ(folder + L"\\Quilcore.exe", connector.GetCorePath());
+        EXPECT_EQ(folder + L"\\Ambrel.exe", connector.GetAuxAppPath());
+        std::vector<OddInfo> drives(26);
+        DWORD count = 26;
+        ASSERT_TRUE(connector.GetOddsInfo(drives.data(), &count));
+        ASSERT_EQ(1u, count);
+        EXPECT_EQ(L"E|BD drive|111000", Describe(drives[0]));
+        EXPECT_EQ(std::vector<std::wstring>{L"GetOddsListW 5383"}, standins::Calls(library));
+
+        struct Answer {
+            const wchar_t* result;
+            const wchar_t* fill;
+            bool ok;
+            DWORD count;
+        };
+        const Answer answers[] = {{L"55", L"0", true, 0}, {L"7", L"0", false, 26}, {L"0", L"1", false, 26}};
+        for (const Answer& a : answers) {
+            ASSERT_TRUE(standins::Control(library, L"Result", a.result));
+            ASSERT_TRUE(standins::Control(library, L"FillWithoutZero", a.fill));
+            count = 26;
+            EXPECT_EQ(a.ok, connector.GetOddsInfo(drives.data(), &count)) << Wide2Utf8(a.result);
+            if (a.ok) {
+                EXPECT_EQ(a.count, count);
+            }
+        }
+        EXPECT_EQ(L"0x00000007", standins::LoggedMessages(L"CBrnAppCnctor::GetOddsInfo").at(0));
+        EXPECT_FALSE(connector.GetOddsInfo(nullptr, &count));
+    }
+    // Whoever built the connector unloads the library with it.
+    EXPECT_EQ(nullptr, GetModuleHandleW(library.c_str()));
+}
+
+TEST_F(ConnectorTest, StartsTheEngineAndTheAuxiliaryProgram) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    ASSERT_TRUE(standins::Control(folder + L"\\Quilcore.exe", L"ExitCode", L"320"));
+    CBrnAppCnctor connector;
+    ASSERT_TRUE(connector.IsValid());
+    PROCESS_INFORMATION engine = {};
+    ASSERT_TRUE(connector.ExecuteBrnApp(L"C:\\job dir\\QVZ1.tmp", &engine));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(engine.hProcess, 10000));
+    DWORD code = 0;
+    GetExitCodeProcess(engine.hProcess, &code);
+    CloseHandle(engine.hThread);
+    CloseHandle(engine.hProcess);
+    EXPECT_EQ(BRN_EXIT_BURNING, CBrnAppCnctor::ClassifyExitCode(code));
+    EXPECT_EQ(std::vector<std::wstring>{L"\"" + folder + L"\\Quilcore.exe\" /F:C:\\job dir\\QVZ1.tmp"},
+              standins::Calls(folder + L"\\Quilcore.exe"));
+
+    connector.StartRestSus(4242);
+    connector.EndRestSus(0);
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    for (int i = 0; i < 200 && standins::Calls(ambrel).size() < 2; ++i)
+        Sleep(50);
+    std::vector<std::wstring> calls = standins::Calls(ambrel);
+    std::sort(calls.begin(), calls.end());  // two processes started without waiting
+    const std::wstring quoted = L"\"" + ambrel + L"\"";
+    EXPECT_EQ((std::vector<std::wstring>{quoted + L" /EndRestSus /ID:0", quoted + L" /StartRestSus /ID:4242"}), calls);
+}
+
+TEST_F(ConnectorTest, InstallFolderLosesOneTrailingBackslash) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder + L"\\\\"));
+    CBrnAppCnctor connector;
+    EXPECT_TRUE(connector.IsValid());
+    EXPECT_EQ(folder + L"\\\\Quilcore.exe", connector.GetCorePath());
+}
+
+TEST_F(ConnectorTest, ALibraryWithoutTheExportStillStartsTheEngine) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    ASSERT_TRUE(DeleteFileW((folder + L"\\Quilif.dll").c_str()));
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlg.dll"), folder + L"\\Quilif.dll"));
+    CBrnAppCnctor connector;
+    EXPECT_TRUE(connector.IsValid());
+    EXPECT_EQ(1u, standins::LoggedMessages(L"CBrnAppCnctor::CBrnAppCnctor").size());
+    std::vector<OddInfo> drives(26);
+    DWORD count = 26;
+    EXPECT_FALSE(connector.GetOddsInfo(drives.data(), &count));
+    PROCESS_INFORMATION engine = {};
+    ASSERT_TRUE(connector.ExecuteBrnApp(L"job.ini", &engine));
+    WaitForSingleObject(engine.hProcess, 10000);
+    CloseHandle(engine.hThread);
+    CloseHandle(engine.hProcess);
+}
+
+TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
+    {
+        CBrnAppCnctor connector;
+        EXPECT_FALSE(connector.IsValid());
+        EXPECT_EQ(std::vector<std::wstring>{L"0x00000002, SOFTWARE\\Orvelle\\Quillan"},
+                  standins::LoggedMessages(L"CBrnAppCnctor::GetInstFolderPath"));
+        PROCESS_INFORMATION engine = {};
+        EXPECT_FALSE(connector.ExecuteBrnApp(L"job.ini", &engine));
+    }
+    struct Case {
+        const wchar_t* name;
+        bool folderInstead;  // replace the file by a folder of its name
+        std::wstring logged;
+    };
+    const Case cases[] = {
+        {L"Quilcore.exe", true, L"Quilcore.exe"},
+        {L"Quilif.dll", false, L"Quilif.dll"},
+        {L"Ambrel.exe", false, L"Ambrel.exe"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        logring::ResetRing();
+        const std::wstring folder = dir_ / (L"Q" + std::to_wstring(n++));
+        ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+        const std::wstring path = folder + L"\\" + c.name;
+        ASSERT_TRUE(DeleteFileW(path.c_str()));
+        if (c.folderInstead) {
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+        }
+        CBrnAppCnctor connector;
+        EXPECT_FALSE(connector.IsValid()) << Wide2Utf8(c.name);
+        EXPECT_TRUE(connector.GetCorePath().empty());
+        EXPECT_TRUE(connector.GetAuxAppPath().empty());
+        EXPECT_EQ(std::vector<std::wstring>{path}, standins::LoggedMessages(L"CBrnAppCnctor::CBrnAppCnctor"));
+    }
+
+    // A library file that does not load.
+    logring::ResetRing();
+    const std::wstring folder = dir_ / L"Qbad";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"\\Quilif.dll", "not a library"));
+    EXPECT_FALSE(CBrnAppCnctor().IsValid());
+    const auto messages = standins::LoggedMessages(L"CBrnAppCnctor::CBrnAppCnctor");
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(L", " + folder + L"\\Quilif.dll", messages[0].substr(10));
+
+    // Only a plain string value names the folder.
+    ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", folder, REG_EXPAND_SZ));
+    EXPECT_FALSE(CBrnAppCnctor().IsValid());
+}
+
+}  // namespace
