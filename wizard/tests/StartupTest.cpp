@@ -1,0 +1,189 @@
+// Brenlow.exe's start-up sequence end to end under the stand-ins: every refusal with its box, caption,
+// log entry and exit code, the storage drive that ends it quietly with 0, and the start and end programs
+// around the frame.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LogReader.h"
+#include "ProcessRun.h"
+#include "StandIns.h"
+#include "TestPaths.h"
+#include "TestRegistry.h"
+#include "core/services/StartupChecks.h"
+
+using testsupport::RunResult;
+using testsupport::TempDir;
+using testsupport::Wide2Utf8;
+
+namespace {
+
+constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\TestStartupStorage";
+
+class StartupTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(logring::EnsureProductFolders());
+        standins::RemoveProducts();
+        testsupport::DeleteHklmTree(kStorageKey);
+        app_ = dir_ / L"app";
+        ASSERT_TRUE(CreateDirectoryW(app_.c_str(), nullptr));
+        program_ = app_ + L"\\Brenlow.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"wizard/Brenlow.exe"), program_));
+        start_ = dir_ / L"start.exe";
+        end_ = dir_ / L"end.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_program.exe"), start_));
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_program.exe"), end_));
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            app_ + L"\\Brenlow_Act.ini", "[ExecuteAtStart]\r\nFilePath=" + Wide2Utf8(start_) +
+                                             "\r\nParameter=/map\r\n[ExecuteAtEnd]\r\nFilePath=" + Wide2Utf8(end_) +
+                                             "\r\nParameter=/unmap\r\n[RecoveryData]\r\nStorageDrive_RegKey=" +
+                                             Wide2Utf8(kStorageKey) + "\r\nStorageDrive_RegValueName=DRV\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            app_ + L"\\Brenlow_Lang.ini",
+            "[Application]\r\nAppName=Disc Wizard\r\n[GeneralMessage]\r\nMsg_UnknownError=Unknown error.\r\n"
+            "Msg_LaunchedOnOther=Already running.\r\nMsg_BackupAppLaunchedOnOther=Backup running.\r\n"
+            "Msg_HideDriveOpended=Drive open.\\nClose it.\r\nMsg_FileLacked=File lacking.\r\n"
+            "Msg_BurnAppNotInstalled=No burner.\r\n[ExecuteAtStart]\r\nMsg_Error=Start failed.\r\n"
+            "[ExecuteAtEnd]\r\nMsg_Error=End failed.\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
+        ASSERT_TRUE(testsupport::WriteUtf16File(app_ + L"\\TamselSet_Exclusion.ini", L""));
+        ASSERT_TRUE(standins::InstallBurningProduct(dir_ / L"Quillan", dir_ / L"Quillan"));
+        install_ = dir_ / L"Zarvik";
+        ASSERT_TRUE(CreateDirectoryW(install_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((install_ + L"\\Common").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((install_ + L"\\Lodwick").c_str(), nullptr));
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlg.dll"),
+                                            install_ + L"\\Common\\KVQCmnDlg.dll"));
+        ASSERT_TRUE(standins::SetBackupProductFolder(install_));
+        holder_ = dir_ / L"holder.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_mutexes.exe"), holder_));
+    }
+    void TearDown() override {
+        standins::RemoveProducts();
+        testsupport::DeleteHklmTree(kStorageKey);
+    }
+    TempDir dir_;
+    std::wstring app_;
+    std::wstring program_;
+    std::wstring start_;
+    std::wstring end_;
+    std::wstring install_;
+    std::wstring holder_;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window)> arrange;
+    const wchar_t* box;  // null: no box
+    int exitCode;
+    const wchar_t* logged;  // wWinMain's entry, null: none
+    size_t startRuns;
+    size_t endRuns;
+};
+
+TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
+    const std::wstring ownMutex = kOwnMutexName;
+    const std::wstring backupCore = kBackupAppMutexNames[2];
+    const Row rows[] = {
+        // The frame is not in this build: its dialog cannot be created, and the end program still runs.
+        {"frame", nullptr, nullptr, -1, nullptr, 1, 1},
+        {"own mutex held",
+         [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
+             ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
+         },
+         L"Already running.", 2, L"", 0, 0},
+        {"own mutex held, backup program shows a window",
+         [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window) {
+             ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
+             const std::wstring main = install_ + L"\\Lodwick\\KVQMAIN.EXE";
+             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_window.exe"), main));
+             ASSERT_TRUE(window.Start(main, L"", true));
+         },
+         nullptr, 2, L"", 0, 0},
+        {"own mutex name taken by an event",
+         [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
+             ASSERT_TRUE(holder.StartHolder(holder_, L"event:" + ownMutex));
+         },
+         L"Unknown error.", 2, L"", 0, 0},
+        {"backup product mutex held",
+         [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
+             ASSERT_TRUE(holder.StartHolder(holder_, backupCore));
+         },
+         L"Backup running.", 2, backupCore.c_str(), 0, 0},
+        {"end program missing",
+         [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             ASSERT_TRUE(DeleteFileW(end_.c_str()));
+         },
+         L"File lacking.", 2, L"", 0, 0},
+        {"burning product missing",
+         [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             testsupport::DeleteHklmTree(standins::kBurnKey);
+         },
+         L"No burner.", 2, L"", 0, 0},
+        {"storage drive open",
+         [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C:\\"));
+         },
+         L"Drive open.\r\nClose it.", 0, nullptr, 0, 0},
+        {"start program fails",
+         [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             ASSERT_TRUE(standins::Control(start_, L"ExitCode", L"1"));
+         },
+         L"Start failed.", 2, L"", 1, 0},
+        {"end program fails",
+         [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
+         },
+         L"End failed.", 2, L"", 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeleteFileW((start_ + L".calls").c_str());
+        DeleteFileW((end_ + L".calls").c_str());
+        DeleteFileW((start_ + L".ctl").c_str());
+        DeleteFileW((end_ + L".ctl").c_str());
+        testsupport::DeleteHklmTree(kStorageKey);
+        ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", dir_ / L"Quillan"));
+        if (!testsupport::FileExists(end_)) {
+            ASSERT_TRUE(testsupport::CopyFileTo(start_, end_));
+        }
+        logring::ResetRing();
+
+        standins::RunningProgram holder;
+        standins::RunningProgram window;
+        if (row.arrange)
+            row.arrange(*this, holder, window);
+        testsupport::RunOptions options;
+        if (row.box)
+            options.answers = {IDOK};
+        const RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(row.exitCode, r.SignedExit());
+        if (row.box) {
+            ASSERT_EQ(1u, r.boxes.size());
+            EXPECT_EQ(row.box, r.boxes[0].text);
+            EXPECT_EQ(L"Disc Wizard", r.boxes[0].caption);
+        } else {
+            EXPECT_TRUE(r.boxes.empty());
+        }
+        const std::vector<std::wstring> logged = standins::LoggedMessages(L"wWinMain");
+        if (row.logged) {
+            EXPECT_EQ(std::vector<std::wstring>{row.logged}, logged);
+        } else {
+            EXPECT_TRUE(logged.empty());
+        }
+        EXPECT_EQ(row.startRuns, standins::Calls(start_).size());
+        EXPECT_EQ(row.endRuns, standins::Calls(end_).size());
+    }
+    // Every run loaded the backup product's common-dialog library first.
+    const auto loads = standins::Calls(install_ + L"\\Common\\KVQCmnDlg.dll");
+    EXPECT_EQ(sizeof rows / sizeof rows[0], loads.size());
+    EXPECT_EQ(L"load " + program_, loads.at(0));
+    EXPECT_EQ(std::vector<std::wstring>{L"\"" + start_ + L"\" /map"}, standins::Calls(start_));
+}
+
+}  // namespace
