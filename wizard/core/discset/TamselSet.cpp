@@ -1,0 +1,376 @@
+// Loads the disc-set INI into the model, checks each task against the files it names, and answers queries
+// by set index and disc type.
+#include "TamselSet.h"
+
+#include <cwchar>
+
+#include "RcvData.h"
+#include "core/ini/BaseIniMgr.h"
+#include "core/services/Common.h"
+#include "core/services/FileLocation.h"
+#include "core/services/Log.h"
+
+namespace TamselSet {
+namespace {
+
+constexpr wchar_t kCMgr[] = L"TamselSet::CMgr::CMgr";
+constexpr wchar_t kLoadTaskData[] = L"TamselSet::CMgr::LoadTaskData";
+constexpr wchar_t kGetTaskCountInInfo[] = L"TamselSet::CMgr::GetTaskCountInInfo";
+constexpr wchar_t kGetInfoData[] = L"TamselSet::CMgr::GetInfoData";
+constexpr wchar_t kGetTaskData[] = L"TamselSet::CMgr::GetTaskData";
+
+// Section name parts per disc type: "Task_<name>_N_T".
+constexpr const wchar_t* kDiscTypeNames[kDiscTypeCount] = {L"DVD1", L"DVD2", L"BD1", L"BD2", L"BD3", L"BD4"};
+// "Type" texts, indexed by TaskType.
+constexpr const wchar_t* kTaskTypeTexts[kTaskTypeCount] = {L"ISO", L"Image", L"Files", L"Files_Bootable"};
+
+// Keys of a task section, in the order each entry is tried against them.
+enum TaskKey {
+    kTitle,
+    kVolumeLabel,
+    kType,
+    kFolder,
+    kMessage,
+    kBootImg,
+    kBootImgType,
+    kExclusionList,
+    kFlag,
+    kKeyCount
+};
+constexpr const wchar_t* kTaskKeys[kKeyCount] = {L"Title",   L"VolumeLabel", L"Type",          L"Folder", L"Message",
+                                                 L"BootImg", L"BootImgType", L"ExclusionList", L"Flag"};
+// Keys whose value is a path that may begin with "?" for the storage drive.
+constexpr bool kPathKey[kKeyCount] = {false, false, false, true, true, true, false, true, true};
+
+bool IsValidDiscType(int discType) {
+    return discType >= 0 && discType < kDiscTypeCount;
+}
+
+bool IsFile(const std::wstring& path) {
+    return FileExists(path);
+}
+
+std::wstring Decimal(DWORD value) {
+    wchar_t text[16];
+    swprintf(text, 16, L"%u", static_cast<unsigned>(value));
+    return text;
+}
+
+std::wstring TaskSectionName(int discType, DWORD setNumber, DWORD taskNumber) {
+    return std::wstring(L"Task_") + kDiscTypeNames[discType] + L"_" + Decimal(setNumber) + L"_" + Decimal(taskNumber);
+}
+
+int TaskTypeFromText(const std::wstring& text) {
+    for (int type = 0; type < kTaskTypeCount; ++type) {
+        if (_wcsicmp(text.c_str(), kTaskTypeTexts[type]) == 0)
+            return type;
+    }
+    return kTypeNotSet;
+}
+
+// ISO: the first match of "<folder>\*.iso" must be a file.
+bool CheckIsoFolder(const std::wstring& folder) {
+    const std::wstring pattern = folder + L"\\*.iso";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        Log(kLoadTaskData, error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
+        return false;
+    }
+    FindClose(search);
+    const std::wstring match = folder + L"\\" + found.cFileName;
+    if (!IsFile(match)) {
+        Log(kLoadTaskData, match);
+        return false;
+    }
+    return true;
+}
+
+// Files: the folder must hold at least one entry whose attributes can be read.
+bool CheckFilesFolder(const std::wstring& folder) {
+    const std::wstring pattern = folder + L"\\*";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            Log(kLoadTaskData, LogHexPath(error, pattern));
+        return false;
+    }
+    bool anyEntry = false;
+    do {
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        const std::wstring entry = folder + L"\\" + found.cFileName;
+        if (GetFileAttributesW(entry.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            anyEntry = true;
+            break;
+        }
+        Log(kLoadTaskData, entry);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return anyEntry;
+}
+
+// Files_Bootable: a boot image that exists and a boot image type of 0 to 5.
+bool CheckBootImage(const std::wstring& bootImg, const std::wstring& bootImgTypeText, int* bootImgType) {
+    if (bootImg.empty())
+        return false;
+    if (!IsFile(bootImg)) {
+        Log(kLoadTaskData, bootImg);
+        return false;
+    }
+    DWORD number = 0;
+    if (!IniConvert::ScanUnsigned(bootImgTypeText, &number)) {
+        Log(kLoadTaskData, bootImgTypeText);
+        return false;
+    }
+    const int value = static_cast<int>(number);
+    if (value < 0 || value > 5) {
+        Log(kLoadTaskData, LogHex(number));
+        return false;
+    }
+    *bootImgType = value;
+    return true;
+}
+
+}  // namespace
+
+TaskData GetDefaultTaskData() {
+    TaskData task;
+    task.Type = TaskType_Files;
+    task.BootImgType = 0;
+    return task;
+}
+
+CMgr::CMgr(const std::wstring& actIniPath, const std::wstring& tamselSetIniPath) : actIniPath_(actIniPath) {
+    for (DWORD n = 1; n <= kMaxDiscSets; ++n) {
+        const std::wstring section = L"Info_" + Decimal(n);
+        std::wstring title;
+        DWORD size = 0;
+        if (Orvelle::Vessa::Common::ReadProfileString(tamselSetIniPath, section.c_str(), L"Title", nullptr, L"",
+                                                      &size) &&
+            size > 1) {
+            std::vector<wchar_t> buffer(size, L'\0');
+            if (Orvelle::Vessa::Common::ReadProfileString(tamselSetIniPath, section.c_str(), L"Title", buffer.data(),
+                                                          L"", &size))
+                title = buffer.data();
+        }
+        if (title.empty())
+            continue;
+
+        const DWORD setIndex = setCount_;
+        if (!LoadTaskData(setIndex, DVD1, tamselSetIniPath.c_str(), n)) {
+            Log(kCMgr, LogHexHex(setIndex, n));
+            continue;
+        }
+        if (sets_[setIndex].byType[DVD1].empty())
+            continue;
+        titles_.push_back(title);
+        for (int discType = DVD2; discType < kDiscTypeCount; ++discType) {
+            if (!LoadTaskData(setIndex, discType, tamselSetIniPath.c_str(), n))
+                Log(kCMgr, LogHexHex(setIndex, n));
+        }
+        ++setCount_;
+    }
+    // A set whose DVD1 tasks came to nothing may have left its slot behind; memory follows what loaded.
+    sets_.resize(setCount_);
+    sets_.shrink_to_fit();
+    titles_.shrink_to_fit();
+    for (SetTasks& set : sets_) {
+        for (std::vector<TaskData>& tasks : set.byType)
+            tasks.shrink_to_fit();
+    }
+}
+
+CMgr::~CMgr() = default;
+
+bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIniPath, DWORD setNumber) {
+    if (!tamselSetIniPath) {
+        Log(kLoadTaskData);
+        return false;
+    }
+    if (setIndex >= kMaxDiscSets) {
+        Log(kLoadTaskData, LogHex(setIndex));
+        return false;
+    }
+    if (!IsValidDiscType(discType)) {
+        Log(kLoadTaskData, LogHex(static_cast<DWORD>(discType)));
+        return false;
+    }
+    if (sets_.size() <= setIndex)
+        sets_.resize(setIndex + 1);
+    std::vector<TaskData>& tasks = sets_[setIndex].byType[discType];
+    tasks.clear();
+
+    wchar_t driveLetter = 0;
+    if (!GetHideDrvLttr(&driveLetter)) {
+        Log(kLoadTaskData);
+        return false;
+    }
+
+    const std::wstring iniPath = tamselSetIniPath;
+    std::vector<wchar_t> sectionText;
+    for (DWORD t = 1; t <= kMaxTasks; ++t) {
+        if (!CBaseIniMgr::GetTargetSecData(iniPath, &sectionText, TaskSectionName(discType, setNumber, t)))
+            continue;
+        std::wstring values[kKeyCount];
+        for (const std::wstring& entry : CBaseIniMgr::SplitEntries(sectionText)) {
+            for (int key = 0; key < kKeyCount; ++key) {
+                std::wstring value;
+                if (!CBaseIniMgr::GetKeyValue(entry, kTaskKeys[key], &value))
+                    continue;
+                if (kPathKey[key] && !value.empty() && value[0] == L'?')
+                    value[0] = driveLetter;
+                values[key] = value;
+                break;
+            }
+        }
+
+        TaskData task;
+        task.Title = values[kTitle];
+        task.VolumeLabel = values[kVolumeLabel];
+        task.Folder = values[kFolder];
+        task.Message = values[kMessage];
+        task.BootImg = values[kBootImg];
+        task.ExclusionList = values[kExclusionList];
+        task.Flag = values[kFlag];
+        if (task.Title.empty() || values[kType].empty() || task.Folder.empty() || task.Message.empty())
+            continue;
+        task.Type = TaskTypeFromText(values[kType]);
+        if (task.Type == kTypeNotSet)
+            continue;
+        if (!CheckTask(&task, values[kType], discType)) {
+            continue;
+        }
+        if (task.Type == TaskType_Files_Bootable) {
+            if (!CheckBootImage(task.BootImg, values[kBootImgType], &task.BootImgType))
+                continue;
+        } else {
+            task.BootImgType = 0;
+        }
+        task.RemainingCount = task.DiscCount;
+        tasks.push_back(std::move(task));
+    }
+    return true;
+}
+
+// The checks shared by every task type, then the folder check of its type; sets the disc count.
+bool CMgr::CheckTask(TaskData* task, const std::wstring& typeText, int discType) const {
+    if (!IsFile(task->Message)) {
+        Log(kLoadTaskData, task->Message);
+        return false;
+    }
+    if (task->Folder.back() == L'\\')
+        task->Folder.pop_back();
+    switch (task->Type) {
+        case TaskType_ISO:
+            if (!CheckIsoFolder(task->Folder))
+                return false;
+            task->DiscCount = 1;
+            return true;
+        case TaskType_Image: {
+            DWORD discs = 0;
+            DWORD files = 0;
+            if (!GetRcvDataInfo(task->Folder.c_str(), discType, &discs, &files, nullptr, 0, actIniPath_)) {
+                Log(kLoadTaskData, typeText);
+                return false;
+            }
+            task->DiscCount = discs;
+            return true;
+        }
+        default:
+            if (!CheckFilesFolder(task->Folder))
+                return false;
+            task->DiscCount = 1;
+            return true;
+    }
+}
+
+bool CMgr::GetTaskCountInInfo(DWORD setIndex, int discType, DWORD* count) const {
+    if (setIndex >= setCount_) {
+        Log(kGetTaskCountInInfo, LogHexHex(setCount_, setIndex));
+        return false;
+    }
+    if (!count) {
+        Log(kGetTaskCountInInfo);
+        return false;
+    }
+    if (!IsValidDiscType(discType)) {
+        Log(kGetTaskCountInInfo, LogHex(static_cast<DWORD>(discType)));
+        return false;
+    }
+    *count = static_cast<DWORD>(sets_[setIndex].byType[discType].size());
+    return true;
+}
+
+bool CMgr::GetInfoData(DWORD capacity, std::wstring* titles) const {
+    if (!titles) {
+        Log(kGetInfoData);
+        return false;
+    }
+    if (capacity < setCount_) {
+        Log(kGetInfoData, LogHexHex(setCount_, capacity));
+        return false;
+    }
+    for (DWORD i = 0; i < setCount_; ++i)
+        titles[i] = titles_[i];
+    return true;
+}
+
+bool CMgr::GetTaskData(TaskData* tasks, DWORD capacity, int discType, DWORD setIndex) const {
+    if (setIndex >= setCount_) {
+        Log(kGetTaskData, LogHexHex(setCount_, setIndex));
+        return false;
+    }
+    if (!tasks) {
+        Log(kGetTaskData);
+        return false;
+    }
+    if (!IsValidDiscType(discType)) {
+        Log(kGetTaskData, LogHex(static_cast<DWORD>(discType)));
+        return false;
+    }
+    const std::vector<TaskData>& loaded = sets_[setIndex].byType[discType];
+    if (capacity < loaded.size()) {
+        Log(kGetTaskData, LogHexHex(setCount_, capacity));
+        return false;
+    }
+    for (size_t i = 0; i < loaded.size(); ++i)
+        tasks[i] = loaded[i];
+    return true;
+}
+
+std::wstring ReplaceDiscNum(const std::wstring& text, DWORD number) {
+    static const std::wstring placeholder = L"%DiscNum%";
+    const std::wstring digits = Decimal(number);
+    std::wstring result;
+    size_t from = 0;
+    for (size_t at; (at = text.find(placeholder, from)) != std::wstring::npos; from = at + placeholder.size())
+        result.append(text, from, at - from).append(digits);
+    result.append(text, from, std::wstring::npos);
+    return result;
+}
+
+std::wstring FlagFilePath(const TaskData& task, DWORD discNumber) {
+    return task.Type == TaskType_Image ? ReplaceDiscNum(task.Flag, discNumber + 1) : task.Flag;
+}
+
+DiscData MakeDiscData(const TaskData& task, DWORD discNumber, DWORD setDiscIndex) {
+    DiscData disc;
+    disc.DiscNumber = discNumber;
+    disc.Name = ReplaceDiscNum(task.Title, discNumber + 1);
+    disc.VolumeLabel = ReplaceDiscNum(task.VolumeLabel, discNumber + 1);
+    disc.Type = task.Type;
+    disc.Folder = task.Folder;
+    disc.Message = task.Message;
+    disc.BootImg = task.BootImg;
+    disc.BootImgType = task.BootImgType;
+    disc.ExclusionList = task.ExclusionList;
+    disc.Flag = FlagFilePath(task, discNumber);
+    disc.SetDiscIndex = setDiscIndex;
+    return disc;
+}
+
+}  // namespace TamselSet

@@ -1,0 +1,58 @@
+// Shared fixture of the disc-set and state-INI tests: settings and storage-drive registry value set for a
+// test and restored after it, recovery folders, sparse images and the log lines of one function.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+#include "core/ini/Settings.h"
+
+namespace discsettest {
+
+constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\TestDiscSetStorage";
+constexpr wchar_t kStorageValue[] = L"Letter";
+
+// Empty file, or one of the given bytes.
+bool MakeFile(const std::wstring& path, const std::string& bytes = std::string());
+// A file of the given size that occupies no disk space on the host (its length set, nothing written).
+bool MakeSparseFile(const std::wstring& path, ULONGLONG size);
+bool MakeFolder(const std::wstring& path);
+// Writes an INI file as UTF-16LE with a byte-order mark; lines are joined with CR LF.
+bool WriteIni(const std::wstring& path, const std::vector<std::wstring>& lines);
+
+// A recovery folder: recovery.inf (ImageInfo as given), optional companions, recovery.wim of imageSize.
+bool MakeRecoveryFolder(const std::wstring& folder,
+                        ULONGLONG imageSize,
+                        bool withKq = true,
+                        bool withCrc = true,
+                        const std::wstring& imageInfo = L"Win64");
+
+// The system temporary folder without its trailing backslash, where pieces are planned.
+std::wstring TempFolderNoSlash();
+
+// Messages the log ring received for one function since the ring was reset.
+std::vector<std::wstring> LoggedMessages(const std::wstring& function);
+// Function names of all entries since the ring was reset, oldest first.
+std::vector<std::wstring> LoggedFunctions();
+
+// Resets the log ring, keeps the program-wide settings and points the storage drive at a test value.
+class DiscSetTest : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Sets the storage drive's letter in the registry (the first character of the value counts).
+    void SetStorageLetter(wchar_t letter);
+    void RemoveStorageLetter();
+
+    testsupport::TempDir dir_;
+
+  private:
+    ActIni::AppData savedApp_;
+    ActIni::OptclDiscData savedDisc_;
+    ActIni::RcvDataData savedRcv_;
+};
+
+}  // namespace discsettest

@@ -1,0 +1,367 @@
+// Planning the recovery data of an image task: the worked example, pieces per disc for every disc type,
+// piece boundaries, 64-bit sizes (sparse images), oversize items and the failures of the checks.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "BoxWatcher.h"
+#include "DiscSetFixture.h"
+#include "LogReader.h"
+#include "core/discset/PieceNames.h"
+#include "core/discset/RcvData.h"
+#include "core/discset/TamselSet.h"
+
+using namespace discsettest;
+
+namespace {
+
+constexpr ULONGLONG kGiB = 1024ull * 1024 * 1024;
+constexpr ULONGLONG S = 2 * kGiB;
+constexpr wchar_t kGetRcvDataInfo[] = L"TamselSet::GetRcvDataInfo";
+constexpr wchar_t kChk[] = L"TamselSet::ChkFileSizeAndAddRcvDataFileList";
+
+struct Plan {
+    bool ok = false;
+    DWORD discs = 0;
+    DWORD files = 0;
+    std::wstring text;
+};
+
+// Plans the way the make page does: counts first, then the text in a buffer sized from the file count.
+Plan PlanFolder(const std::wstring& folder, int discType, DWORD capacity = 0) {
+    Plan plan;
+    plan.ok = TamselSet::GetRcvDataInfo(folder.c_str(), discType, &plan.discs, &plan.files, nullptr, 0, L"act.ini");
+    if (!plan.ok)
+        return plan;
+    if (capacity == 0)
+        capacity = plan.files * 261 + 1;
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    DWORD discs = 0;
+    DWORD files = 0;
+    plan.ok = TamselSet::GetRcvDataInfo(folder.c_str(), discType, &discs, &files, buffer.data(), capacity, L"act.ini");
+    EXPECT_EQ(plan.discs, discs);
+    EXPECT_EQ(plan.files, files);
+    plan.text = buffer.data();
+    return plan;
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::wstring::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::wstring Join(const std::vector<std::wstring>& parts, const wchar_t* separator) {
+    std::wstring text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? separator : L"") + parts[i];
+    return text;
+}
+
+class RcvDataPlan : public DiscSetTest {
+  protected:
+    void SetUp() override {
+        DiscSetTest::SetUp();
+        folder_ = dir_ / L"rec";
+        temp_ = TempFolderNoSlash();
+    }
+    std::wstring P(const std::wstring& name) const { return temp_ + L"\\" + name; }
+    std::wstring F(const std::wstring& name) const { return folder_ + L"\\" + name; }
+    std::wstring folder_;
+    std::wstring temp_;
+};
+
+TEST_F(RcvDataPlan, WorkedExampleOfTheDefaultSettings) {
+    g_ActRcvDataData.WimHashFileName = L"recovery.sha";
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 10 * kGiB));
+    const Plan plan = PlanFolder(folder_ + L"\\", DVD1);
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(3u, plan.discs);
+    EXPECT_EQ(14u, plan.files);
+    const std::wstring expected =
+        Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), P(L"recovery.sha"), P(L"recovery.tzr"),
+              P(L"recovery.tzr.inf"), P(L"recovery.002"), P(L"recovery.002.inf")},
+             L"\t") +
+        L"\n" + Join({P(L"recovery.003"), P(L"recovery.003.inf"), P(L"recovery.004"), P(L"recovery.004.inf")}, L"\t") +
+        L"\n" + Join({P(L"recovery.005"), P(L"recovery.005.inf")}, L"\t") + L"\n\n";
+    EXPECT_EQ(expected, plan.text);
+}
+
+TEST_F(RcvDataPlan, AnEmptyHashFileNamePlansNoHashFile) {
+    ASSERT_TRUE(g_ActRcvDataData.WimHashFileName.empty());
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 10 * kGiB));
+    const Plan plan = PlanFolder(folder_, DVD1);
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(3u, plan.discs);
+    EXPECT_EQ(13u, plan.files);
+    const std::vector<std::wstring> lines = Split(plan.text, L'\n');
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), P(L"recovery.tzr"),
+                    P(L"recovery.tzr.inf"), P(L"recovery.002"), P(L"recovery.002.inf")},
+                   L"\t"),
+              lines[0]);
+    EXPECT_EQ(std::wstring::npos, plan.text.find(temp_ + L"\\\t"));
+}
+
+TEST_F(RcvDataPlan, PiecesPerDiscForEveryDiscType) {
+    struct Case {
+        int discType;
+        DWORD perDisc;
+    };
+    const Case cases[] = {{DVD1, 2}, {DVD2, 3}, {BD1, 11}, {BD2, 22}, {BD3, 44}, {BD4, 56}};
+    g_ActRcvDataData.WimHashFileName = L"hash";
+    for (const Case& c : cases) {
+        // Enough pieces that the second disc is full and a third one begins.
+        const ULONGLONG pieces = 2ull * c.perDisc + 2;
+        ASSERT_TRUE(MakeRecoveryFolder(folder_, pieces * S));
+        const Plan plan = PlanFolder(folder_, c.discType);
+        ASSERT_TRUE(plan.ok) << c.discType;
+        EXPECT_EQ(3 + 3 + 2 * (pieces - 1), plan.files) << c.discType;
+        const std::vector<std::wstring> lines = Split(plan.text, L'\n');
+        ASSERT_EQ(plan.discs + 2, lines.size()) << c.discType;  // two LFs end the text
+        EXPECT_EQ(3u, plan.discs) << c.discType;
+        EXPECT_EQ(2 * c.perDisc, Split(lines[1], L'\t').size()) << c.discType;
+        wchar_t last[16];
+        swprintf(last, 16, L"%03u.inf", static_cast<unsigned>(pieces));
+        EXPECT_EQ(P(L"recovery.") + last, Split(lines[2], L'\t').back()) << c.discType;
+    }
+}
+
+TEST_F(RcvDataPlan, PieceBoundariesAndLargePieceSizes) {
+    struct Case {
+        ULONGLONG imageSize;
+        DWORD pieceMiB;
+        int discType;
+        DWORD pieces;
+    };
+    const Case cases[] = {
+        {S, 2048, DVD1, 1},
+        {S + 1, 2048, DVD1, 2},
+        {S - 1, 2048, DVD1, 1},
+        {0, 2048, DVD1, 0},
+        {10 * kGiB, 4096, BD1, 3},      // a piece size of 4 GiB does not wrap
+        {16 * kGiB + 1, 8192, BD2, 3},  // 8 GiB pieces
+    };
+    for (const Case& c : cases) {
+        g_ActRcvDataData.SplitWimFileSize_MB = c.pieceMiB;
+        ASSERT_TRUE(MakeRecoveryFolder(folder_, c.imageSize, false, false));
+        const Plan plan = PlanFolder(folder_, c.discType);
+        ASSERT_TRUE(plan.ok) << c.imageSize;
+        EXPECT_EQ(1u, plan.discs) << c.imageSize;
+        // The information file, then 2 files per piece (the hash file name is empty).
+        EXPECT_EQ(1 + 2 * c.pieces, plan.files) << c.imageSize;
+        EXPECT_EQ(c.pieces > 0, plan.text.find(P(L"recovery.tzr")) != std::wstring::npos) << c.imageSize;
+        EXPECT_EQ(c.pieces > 1, plan.text.find(P(L"recovery.002")) != std::wstring::npos) << c.imageSize;
+        EXPECT_EQ(std::wstring::npos, plan.text.find(P(L"recovery.00" + std::to_wstring(c.pieces + 1))));
+    }
+    // An empty image plans only the information file and its companions.
+    g_ActRcvDataData.SplitWimFileSize_MB = 2048;
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 0));
+    const Plan empty = PlanFolder(folder_, DVD1);
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(3u, empty.files);
+    EXPECT_EQ(Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc")}, L"\t") + L"\n\n", empty.text);
+}
+
+TEST_F(RcvDataPlan, CompanionsStopAtTheFirstMissingOne) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 0, false, true));
+    const Plan plan = PlanFolder(folder_, DVD1);
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(1u, plan.files);
+    EXPECT_EQ(F(L"recovery.inf") + L"\n\n", plan.text);
+}
+
+TEST_F(RcvDataPlan, AnItemLargerThanTheDiscShowsTheMessageAndFails) {
+    struct Case {
+        DWORD discMiB;
+        ULONGLONG imageSize;
+        bool bigCompanion;
+        std::wstring oversizePath;
+        std::wstring itemSize;  // high, low
+    };
+    const Case cases[] = {
+        {2000, 3 * kGiB, false, L"recovery.wim", L"0x00000000, 0x80000400"},
+        {1, 0, true, L"recovery.kq", L"0x00000000, 0x00200000"},
+    };
+    for (const Case& c : cases) {
+        logring::ResetRing();
+        g_ActOptclDiscData.BD1_Size = c.discMiB;
+        ASSERT_TRUE(MakeRecoveryFolder(folder_, c.imageSize));
+        if (c.bigCompanion) {
+            ASSERT_TRUE(MakeSparseFile(F(L"recovery.kq"), 2 * 1024 * 1024));
+        }
+        testsupport::OwnBoxes().Expect({IDOK});
+        std::vector<wchar_t> buffer(1000, L'x');
+        DWORD discs = 9;
+        DWORD files = 9;
+        EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), BD1, &discs, &files, buffer.data(), 1000, L"a.ini"));
+        const std::vector<testsupport::SeenBox> boxes = testsupport::OwnBoxes().Take();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(L"Brenlow", boxes[0].caption);
+        EXPECT_EQ(TamselSet::kOversizeMessage, boxes[0].text);
+        EXPECT_EQ(0u, discs);
+        EXPECT_EQ(0u, files);
+        EXPECT_EQ(std::vector<wchar_t>(1000, L'\0'), buffer);
+        const ULONGLONG w = static_cast<ULONGLONG>(c.discMiB) * 1048576;
+        wchar_t wText[32];
+        swprintf(wText, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(w >> 32), static_cast<unsigned>(w));
+        EXPECT_EQ((std::vector<std::wstring>{F(c.oversizePath), wText, c.itemSize}), LoggedMessages(kChk));
+        EXPECT_EQ(std::vector<std::wstring>{F(c.oversizePath)}, LoggedMessages(kGetRcvDataInfo));
+    }
+}
+
+TEST_F(RcvDataPlan, AnOversizeImageTaskShowsTheMessageWhenTheModelLoads) {
+    g_ActOptclDiscData.DVD1_Size = 1000;
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 3 * kGiB));
+    const std::wstring message = dir_ / L"m.txt";
+    ASSERT_TRUE(MakeFile(message, "m"));
+    const std::wstring ini = dir_ / L"TamselSet.ini";
+    ASSERT_TRUE(WriteIni(ini, {L"[Info_1]", L"Title=Set", L"[Task_DVD1_1_1]", L"Title=Rec", L"Type=Image",
+                               L"Folder=" + folder_, L"Message=" + message}));
+    testsupport::OwnBoxes().Expect({IDOK});
+    TamselSet::CMgr mgr(L"act.ini", ini);
+    EXPECT_EQ(1u, testsupport::OwnBoxes().Take().size());
+    EXPECT_EQ(0u, mgr.SetCount());
+    EXPECT_EQ(std::vector<std::wstring>{L"Image"}, LoggedMessages(L"TamselSet::CMgr::LoadTaskData"));
+}
+
+TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 5));
+    DWORD discs = 9;
+    DWORD files = 9;
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(nullptr, DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, nullptr, &files, nullptr, 0, L"a.ini"));
+    EXPECT_EQ(0u, files);
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(F(L"recovery.kq").c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), 6, &discs, &files, nullptr, 0, L"a.ini"));
+    g_ActOptclDiscData.DVD2_Size = 0;
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD2, &discs, &files, nullptr, 0, L"a.ini"));
+    // A piece size of 0 would never cover the image.
+    g_ActRcvDataData.SplitWimFileSize_MB = 0;
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"b.ini"));
+    EXPECT_EQ(0u, discs);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"", F(L"recovery.kq"), L"a.ini", L"a.ini", L"b.ini"}),
+              LoggedMessages(kGetRcvDataInfo));
+    g_ActRcvDataData.SplitWimFileSize_MB = 2048;
+
+    struct InfoCase {
+        std::wstring expected32;
+        std::wstring expected64;
+        std::wstring value;
+        bool ok;
+    };
+    const InfoCase infoCases[] = {
+        {L"", L"", L"anything", true},   {L"", L"Win64", L"Win64", true},      {L"", L"Win64", L"win64", false},
+        {L"Win32", L"", L"Win32", true}, {L"Win32", L"Win64", L"Win64", true}, {L"Win32", L"Win64", L"", false},
+    };
+    for (const InfoCase& c : infoCases) {
+        logring::ResetRing();
+        g_ActRcvDataData.Inf_ImageInfo_32 = c.expected32;
+        g_ActRcvDataData.Inf_ImageInfo_64 = c.expected64;
+        ASSERT_TRUE(MakeRecoveryFolder(folder_, 5, true, true, c.value));
+        EXPECT_EQ(c.ok, TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"))
+            << testsupport::Wide2Utf8(c.value);
+        if (!c.ok) {
+            EXPECT_EQ(std::vector<std::wstring>{c.value + L", " + F(L"recovery.inf")}, LoggedMessages(kGetRcvDataInfo));
+        }
+    }
+
+    g_ActRcvDataData.Inf_ImageInfo_32.clear();
+    g_ActRcvDataData.Inf_ImageInfo_64.clear();
+    logring::ResetRing();
+    ASSERT_TRUE(DeleteFileW(F(L"recovery.wim").c_str()));
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    ASSERT_TRUE(MakeFolder(F(L"recovery.wim")));
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    const std::wstring empty = dir_ / L"empty";
+    ASSERT_TRUE(MakeFolder(empty));
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(empty.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_EQ((std::vector<std::wstring>{F(L"recovery.wim"), F(L"recovery.wim"), empty + L"\\*.inf"}),
+              LoggedMessages(kGetRcvDataInfo));
+}
+
+TEST_F(RcvDataPlan, APlanTextBufferTooSmallFailsWithoutAMessage) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 0));
+    const std::wstring entries = Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc")}, L"\t");
+    const DWORD length = static_cast<DWORD>(entries.size());
+    Plan fits = PlanFolder(folder_, DVD1, length + 3);
+    EXPECT_TRUE(fits.ok);
+    EXPECT_EQ(entries + L"\n\n", fits.text);
+
+    struct Case {
+        DWORD capacity;
+        std::vector<std::wstring> chkLines;
+        std::vector<std::wstring> infoLines;
+    };
+    wchar_t needed[32];
+    swprintf(needed, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(length + 2), static_cast<unsigned>(length + 2));
+    wchar_t crcNeeded[32];
+    swprintf(crcNeeded, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(length), static_cast<unsigned>(length + 1));
+    const Case cases[] = {
+        {length + 2, {}, {needed}},
+        {length, {crcNeeded, L"", L"", F(L"recovery.crc")}, {F(L"recovery.crc")}},
+    };
+    for (const Case& c : cases) {
+        logring::ResetRing();
+        std::vector<wchar_t> buffer(c.capacity, L'x');
+        DWORD discs = 0;
+        DWORD files = 0;
+        EXPECT_FALSE(
+            TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, buffer.data(), c.capacity, L"a.ini"));
+        EXPECT_EQ(0u, discs);
+        EXPECT_EQ(std::vector<wchar_t>(c.capacity, L'\0'), buffer);
+        EXPECT_EQ(c.chkLines, LoggedMessages(kChk));
+        EXPECT_EQ(c.infoLines, LoggedMessages(kGetRcvDataInfo));
+    }
+}
+
+TEST_F(RcvDataPlan, ImageTasksNeedTheDiscsOfTheirPlanPerDiscType) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 10 * kGiB));
+    const std::wstring message = dir_ / L"m.txt";
+    ASSERT_TRUE(MakeFile(message, "m"));
+    const std::wstring ini = dir_ / L"TamselSet.ini";
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=Set"};
+    for (const wchar_t* type : {L"DVD1", L"DVD2", L"BD1"}) {
+        for (const std::wstring& line : {std::wstring(L"[Task_") + type + L"_1_1]", std::wstring(L"Title=R"),
+                                         std::wstring(L"Type=Image"), L"Folder=" + folder_, L"Message=" + message})
+            lines.push_back(line);
+    }
+    ASSERT_TRUE(WriteIni(ini, lines));
+    TamselSet::CMgr mgr(L"act.ini", ini);
+    ASSERT_EQ(1u, mgr.SetCount());
+    const std::pair<int, DWORD> expected[] = {{DVD1, 3}, {DVD2, 2}, {BD1, 1}};
+    for (const auto& e : expected) {
+        TamselSet::TaskData task;
+        ASSERT_TRUE(mgr.GetTaskData(&task, 1, e.first, 0));
+        EXPECT_EQ(e.second, task.DiscCount) << e.first;
+        EXPECT_EQ(e.second, task.RemainingCount) << e.first;
+    }
+}
+
+TEST(PieceNames, TheSplittersNamesForEveryIndex) {
+    struct Case {
+        const wchar_t* image;
+        unsigned index;
+        const wchar_t* piece;
+    };
+    const Case cases[] = {
+        {L"D:\\rec\\install.wim", 1, L"T:\\w\\install.tzr"},
+        {L"D:\\rec\\install.wim", 2, L"T:\\w\\install.002"},
+        {L"D:\\rec\\install.wim", 10, L"T:\\w\\install.010"},
+        {L"D:\\rec\\install.wim", 1000, L"T:\\w\\install.1000"},
+        {L"D:\\rec\\my.image.wim", 1, L"T:\\w\\my.image.tzr"},
+        {L"D:\\rec\\noext", 3, L"T:\\w\\noext.003"},
+        {L"D:\\rec\\", 1, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.piece, TamselSet::PlannedPiecePath(c.image, L"T:\\w", c.index)) << c.index;
+    EXPECT_EQ(L"T:\\w\\install.002.inf", TamselSet::PlannedInfoPath(L"T:\\w\\install.002"));
+    EXPECT_EQ(L"", TamselSet::PlannedPiecePath(L"a.wim", std::wstring(MAX_PATH, L'x'), 1));
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// Loading the disc-set INI: set and task numbering, the task checks of every kind, the "?" rule, the
+// storage-drive requirement and the bounds of every query.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "DiscSetFixture.h"
+#include "LogReader.h"
+#include "core/discset/TamselSet.h"
+
+using namespace discsettest;
+using TamselSet::CMgr;
+using TamselSet::TaskData;
+
+namespace {
+
+constexpr wchar_t kLoad[] = L"TamselSet::CMgr::LoadTaskData";
+constexpr wchar_t kCMgr[] = L"TamselSet::CMgr::CMgr";
+
+class TamselSetLoad : public DiscSetTest {
+  protected:
+    void SetUp() override {
+        DiscSetTest::SetUp();
+        ini_ = dir_ / L"TamselSet.ini";
+        message_ = dir_ / L"message.txt";
+        files_ = dir_ / L"files";
+        ASSERT_TRUE(MakeFile(message_, "about"));
+        ASSERT_TRUE(MakeFolder(files_));
+        ASSERT_TRUE(MakeFile(files_ + L"\\a.txt", "a"));
+    }
+    // A valid Files task section.
+    std::vector<std::wstring> FilesTask(const std::wstring& section, const std::wstring& title) const {
+        return {L"[" + section + L"]", L"Title=" + title, L"Type=Files", L"Folder=" + files_, L"Message=" + message_};
+    }
+    static void Append(std::vector<std::wstring>* lines, const std::vector<std::wstring>& more) {
+        lines->insert(lines->end(), more.begin(), more.end());
+    }
+    static std::vector<TaskData> Tasks(const CMgr& mgr, DWORD set, int discType) {
+        DWORD count = 0;
+        EXPECT_TRUE(mgr.GetTaskCountInInfo(set, discType, &count));
+        std::vector<TaskData> tasks(count);
+        if (count > 0) {
+            EXPECT_TRUE(mgr.GetTaskData(tasks.data(), count, discType, set));
+        }
+        return tasks;
+    }
+    static std::vector<std::wstring> Titles(const std::vector<TaskData>& tasks) {
+        std::vector<std::wstring> titles;
+        for (const TaskData& task : tasks)
+            titles.push_back(task.Title);
+        return titles;
+    }
+
+    std::wstring ini_;
+    std::wstring message_;
+    std::wstring files_;
+};
+
+TEST_F(TamselSetLoad, SetsAndTasksAreNumberedByPositionAcrossGaps) {
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=First", L"[Info_3]", L"Title=Third",
+                                       // Titled, with BD1 tasks but no valid DVD1 task: not a set.
+                                       L"[Info_4]", L"Title=Fourth", L"[Info_5]", L"Title="};
+    Append(&lines, FilesTask(L"Task_DVD1_1_1", L"one"));
+    Append(&lines, FilesTask(L"Task_DVD1_3_1", L"three-1"));
+    Append(&lines, FilesTask(L"Task_DVD1_3_2", L"three-2"));
+    Append(&lines, FilesTask(L"Task_DVD1_3_5", L"three-5"));
+    Append(&lines, FilesTask(L"Task_BD1_3_7", L"bd"));
+    Append(&lines, FilesTask(L"Task_BD4_3_100", L"bd4"));
+    Append(&lines, FilesTask(L"Task_BD1_4_1", L"orphan"));
+    Append(&lines, FilesTask(L"Task_DVD1_5_1", L"untitled set"));
+    Append(&lines, FilesTask(L"Task_DVD1_3_101", L"beyond"));
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    ASSERT_EQ(2u, mgr.SetCount());
+    std::wstring titles[2];
+    ASSERT_TRUE(mgr.GetInfoData(2, titles));
+    EXPECT_EQ(L"First", titles[0]);
+    EXPECT_EQ(L"Third", titles[1]);
+    EXPECT_EQ(std::vector<std::wstring>{L"one"}, Titles(Tasks(mgr, 0, DVD1)));
+    EXPECT_EQ((std::vector<std::wstring>{L"three-1", L"three-2", L"three-5"}), Titles(Tasks(mgr, 1, DVD1)));
+    EXPECT_EQ(std::vector<std::wstring>{L"bd"}, Titles(Tasks(mgr, 1, BD1)));
+    EXPECT_EQ(std::vector<std::wstring>{L"bd4"}, Titles(Tasks(mgr, 1, BD4)));
+    EXPECT_TRUE(Tasks(mgr, 1, DVD2).empty());
+    EXPECT_TRUE(Tasks(mgr, 0, BD1).empty());
+
+    const TaskData task = Tasks(mgr, 0, DVD1)[0];
+    EXPECT_EQ(TaskType_Files, task.Type);
+    EXPECT_EQ(files_, task.Folder);
+    EXPECT_EQ(0, task.BootImgType);
+    EXPECT_EQ(1u, task.DiscCount);
+    EXPECT_EQ(1u, task.RemainingCount);
+    EXPECT_FALSE(task.HasWrittenFlags());
+    EXPECT_TRUE(LoggedMessages(kCMgr).empty());
+    EXPECT_TRUE(LoggedMessages(kLoad).empty());
+}
+
+TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLogLines) {
+    const std::wstring iso = dir_ / L"iso";
+    const std::wstring isoDir = dir_ / L"isodir";
+    const std::wstring empty = dir_ / L"empty";
+    const std::wstring rec = dir_ / L"rec";
+    const std::wstring noRec = dir_ / L"norec";
+    const std::wstring boot = dir_ / L"boot.img";
+    ASSERT_TRUE(MakeFolder(iso) && MakeFile(iso + L"\\disc.iso", "iso"));
+    ASSERT_TRUE(MakeFolder(isoDir) && MakeFolder(isoDir + L"\\inner.iso"));
+    ASSERT_TRUE(MakeFolder(empty) && MakeFolder(noRec) && MakeFile(boot, "boot"));
+    ASSERT_TRUE(MakeRecoveryFolder(rec, 1000));
+
+    struct Case {
+        std::vector<std::wstring> keys;
+        bool valid;
+        std::vector<std::wstring> logged;  // LoadTaskData lines, in order
+    };
+    const std::wstring m = L"Message=" + message_;
+    const std::wstring f = L"Folder=" + files_;
+    const std::wstring b = L"BootImg=" + boot;
+    const Case cases[] = {
+        {{L"Type=FILES", f + L"\\", m}, true, {}},
+        {{L"Type=image", L"Folder=" + rec, m}, true, {}},
+        {{L"Type=iSo", L"Folder=" + iso, m}, true, {}},
+        {{L"Type=files_bootable", f, m, b, L"BootImgType= 5"}, true, {}},
+        {{L"Type=Files_Bootable", f, m, b, L"BootImgType=3x"}, true, {}},
+        {{L"Type=Img", f, m}, false, {}},
+        {{L"Type=Files", f}, false, {}},
+        {{L"Type=Files", f, L"Message=" + files_}, false, {files_}},
+        {{L"Type=Files", L"Folder=" + empty, m}, false, {}},
+        {{L"Type=Files", L"Folder=" + (dir_ / L"missing"), m}, false, {L"0x00000003, " + (dir_ / L"missing") + L"\\*"}},
+        {{L"Type=ISO", f, m}, false, {files_ + L"\\*.iso"}},
+        {{L"Type=ISO", L"Folder=" + isoDir, m}, false, {isoDir + L"\\inner.iso"}},
+        {{L"Type=Image", L"Folder=" + noRec, m}, false, {L"Image"}},
+        {{L"Type=Files_Bootable", f, m, L"BootImgType=1"}, false, {}},
+        {{L"Type=Files_Bootable", f, m, L"BootImg=" + (dir_ / L"none.img"), L"BootImgType=1"},
+         false,
+         {dir_ / L"none.img"}},
+        {{L"Type=Files_Bootable", f, m, b, L"BootImgType=6"}, false, {L"0x00000006"}},
+        {{L"Type=Files_Bootable", f, m, b, L"BootImgType=-1"}, false, {L"0xffffffff"}},
+        {{L"Type=Files_Bootable", f, m, b, L"BootImgType=x"}, false, {L"x"}},
+        {{L"Type=Files_Bootable", L"Folder=" + empty, m, b, L"BootImgType=1"}, false, {}},
+    };
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=Set"};
+    std::vector<std::wstring> expectedTitles;
+    std::vector<std::wstring> expectedLog;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::wstring title = L"task" + std::to_wstring(i + 1);
+        lines.push_back(L"[Task_DVD1_1_" + std::to_wstring(i + 1) + L"]");
+        lines.push_back(L"Title=" + title);
+        Append(&lines, cases[i].keys);
+        if (cases[i].valid)
+            expectedTitles.push_back(title);
+        Append(&expectedLog, cases[i].logged);
+    }
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    ASSERT_EQ(1u, mgr.SetCount());
+    const std::vector<TaskData> tasks = Tasks(mgr, 0, DVD1);
+    EXPECT_EQ(expectedTitles, Titles(tasks));
+    EXPECT_EQ(expectedLog, LoggedMessages(kLoad));
+    // The image folder's own failure comes first, then the task's line.
+    EXPECT_FALSE(LoggedMessages(L"TamselSet::GetRcvDataInfo").empty());
+
+    ASSERT_EQ(5u, tasks.size());
+    EXPECT_EQ(files_, tasks[0].Folder);
+    const int types[] = {TaskType_Files, TaskType_Image, TaskType_ISO, TaskType_Files_Bootable,
+                         TaskType_Files_Bootable};
+    const int bootTypes[] = {0, 0, 0, 5, 3};
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        EXPECT_EQ(types[i], tasks[i].Type) << i;
+        EXPECT_EQ(bootTypes[i], tasks[i].BootImgType) << i;
+        EXPECT_EQ(1u, tasks[i].DiscCount) << i;
+    }
+}
+
+TEST_F(TamselSetLoad, KeysPathsAndTheStorageDriveRule) {
+    const wchar_t letter = dir_.Path()[0];
+    SetStorageLetter(letter);
+    const std::wstring relative = dir_.Path().substr(1);  // ":\..."
+    std::vector<std::wstring> lines = {
+        L"[Info_1]",
+        L"Title=Set",
+        L"[Task_DVD1_1_1]",
+        L"Title=old",
+        L"title=%DiscNum% new",
+        L"VolumeLabel=VOL_%DiscNum%",
+        L"Type=Files",
+        L"Folder=?" + relative + L"\\files",
+        L"Message=?" + relative + L"\\message.txt",
+        L"BootImg=?:\\boot.img",
+        L"BootImgType=4",
+        L"ExclusionList=?:\\List.ini",
+        L"Flag=C:\\?\\flag",
+        L"Unknown=ignored",
+        L"[Task_DVD1_1_2]",
+        L"Title=second",
+        L"Type=Files",
+        L"Folder=" + files_ + L"\\\\",
+        L"Message=" + message_,
+    };
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    ASSERT_EQ(1u, mgr.SetCount());
+    const std::vector<TaskData> tasks = Tasks(mgr, 0, DVD1);
+    ASSERT_EQ(2u, tasks.size());
+    EXPECT_EQ(L"%DiscNum% new", tasks[0].Title);
+    EXPECT_EQ(L"VOL_%DiscNum%", tasks[0].VolumeLabel);
+    EXPECT_EQ(files_, tasks[0].Folder);
+    EXPECT_EQ(message_, tasks[0].Message);
+    EXPECT_EQ(std::wstring(1, letter) + L":\\boot.img", tasks[0].BootImg);
+    EXPECT_EQ(0, tasks[0].BootImgType);
+    EXPECT_EQ(std::wstring(1, letter) + L":\\List.ini", tasks[0].ExclusionList);
+    EXPECT_EQ(L"C:\\?\\flag", tasks[0].Flag);
+    // Only one trailing backslash goes.
+    EXPECT_EQ(files_ + L"\\", tasks[1].Folder);
+}
+
+TEST_F(TamselSetLoad, WithoutAStorageDriveLetterNoSetLoads) {
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=A", L"[Info_2]", L"Title=B"};
+    Append(&lines, FilesTask(L"Task_DVD1_1_1", L"a"));
+    Append(&lines, FilesTask(L"Task_DVD1_2_1", L"b"));
+    ASSERT_TRUE(WriteIni(ini_, lines));
+    RemoveStorageLetter();
+
+    CMgr mgr(L"act.ini", ini_);
+    EXPECT_EQ(0u, mgr.SetCount());
+    EXPECT_EQ((std::vector<std::wstring>{L"", L""}), LoggedMessages(kLoad));
+    EXPECT_EQ((std::vector<std::wstring>{L"0x00000000, 0x00000001", L"0x00000000, 0x00000002"}), LoggedMessages(kCMgr));
+}
+
+TEST_F(TamselSetLoad, MissingOrEmptyFileGivesNoSets) {
+    CMgr missing(L"act.ini", dir_ / L"absent.ini");
+    EXPECT_EQ(0u, missing.SetCount());
+    ASSERT_TRUE(MakeFile(ini_));
+    CMgr empty(L"act.ini", ini_);
+    EXPECT_EQ(0u, empty.SetCount());
+    std::wstring title = L"untouched";
+    EXPECT_TRUE(empty.GetInfoData(0, &title));
+    EXPECT_EQ(L"untouched", title);
+}
+
+TEST_F(TamselSetLoad, QueriesCheckTheirArgumentsInOrderAndLeaveOutputsAlone) {
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=A", L"[Info_2]", L"Title=B"};
+    Append(&lines, FilesTask(L"Task_DVD1_1_1", L"a"));
+    Append(&lines, FilesTask(L"Task_DVD1_2_1", L"b1"));
+    Append(&lines, FilesTask(L"Task_DVD1_2_2", L"b2"));
+    ASSERT_TRUE(WriteIni(ini_, lines));
+    CMgr mgr(L"act.ini", ini_);
+    ASSERT_EQ(2u, mgr.SetCount());
+    logring::ResetRing();
+
+    DWORD count = 77;
+    EXPECT_FALSE(mgr.GetTaskCountInInfo(2, DVD1, &count));
+    EXPECT_FALSE(mgr.GetTaskCountInInfo(2, 9, nullptr));  // the set index is checked first
+    EXPECT_FALSE(mgr.GetTaskCountInInfo(0, DVD1, nullptr));
+    EXPECT_FALSE(mgr.GetTaskCountInInfo(0, 6, &count));
+    EXPECT_FALSE(mgr.GetTaskCountInInfo(0, -1, &count));
+    EXPECT_EQ(77u, count);
+    EXPECT_EQ((std::vector<std::wstring>{L"0x00000002, 0x00000002", L"0x00000002, 0x00000002", L"", L"0x00000006",
+                                         L"0xffffffff"}),
+              LoggedMessages(L"TamselSet::CMgr::GetTaskCountInInfo"));
+
+    std::wstring titles[2] = {L"x", L"y"};
+    EXPECT_FALSE(mgr.GetInfoData(2, nullptr));
+    EXPECT_FALSE(mgr.GetInfoData(1, titles));
+    EXPECT_EQ(L"x", titles[0]);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"0x00000002, 0x00000001"}),
+              LoggedMessages(L"TamselSet::CMgr::GetInfoData"));
+
+    TaskData tasks[2];
+    tasks[0].Title = L"untouched";
+    EXPECT_FALSE(mgr.GetTaskData(tasks, 2, DVD1, 2));
+    EXPECT_FALSE(mgr.GetTaskData(nullptr, 2, DVD1, 1));
+    EXPECT_FALSE(mgr.GetTaskData(tasks, 2, 6, 1));
+    EXPECT_FALSE(mgr.GetTaskData(tasks, 1, DVD1, 1));
+    EXPECT_EQ(L"untouched", tasks[0].Title);
+    EXPECT_EQ((std::vector<std::wstring>{L"0x00000002, 0x00000002", L"", L"0x00000006", L"0x00000002, 0x00000001"}),
+              LoggedMessages(L"TamselSet::CMgr::GetTaskData"));
+    ASSERT_TRUE(mgr.GetTaskData(tasks, 2, DVD1, 1));
+    EXPECT_EQ(L"b1", tasks[0].Title);
+    EXPECT_EQ(L"b2", tasks[1].Title);
+    // A type without tasks copies nothing and succeeds, even into no room at all.
+    EXPECT_TRUE(mgr.GetTaskData(tasks, 0, BD3, 1));
+
+    logring::ResetRing();
+    EXPECT_FALSE(mgr.LoadTaskData(0, DVD1, nullptr, 1));
+    EXPECT_FALSE(mgr.LoadTaskData(100, DVD1, ini_.c_str(), 1));
+    EXPECT_FALSE(mgr.LoadTaskData(0, 6, ini_.c_str(), 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"0x00000064", L"0x00000006"}), LoggedMessages(kLoad));
+    EXPECT_EQ(2u, mgr.SetCount());
+}
+
+TEST(TaskRecords, DefaultsAndTheEmptySlot) {
+    const TaskData fresh;
+    EXPECT_EQ(kTypeNotSet, fresh.Type);
+    EXPECT_EQ(kTypeNotSet, fresh.BootImgType);
+    EXPECT_EQ(0u, fresh.DiscCount);
+    const TaskData slot = TamselSet::GetDefaultTaskData();
+    EXPECT_EQ(TaskType_Files, slot.Type);
+    EXPECT_EQ(0, slot.BootImgType);
+    EXPECT_TRUE(slot.Title.empty() && slot.Flag.empty() && !slot.HasWrittenFlags());
+    const DiscData disc;
+    EXPECT_EQ(kTypeNotSet, disc.Type);
+    EXPECT_EQ(kTypeNotSet, disc.BootImgType);
+    EXPECT_EQ(0u, disc.DiscNumber);
+}
+
+}  // namespace
