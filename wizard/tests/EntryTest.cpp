@@ -33,7 +33,7 @@ class EntryTest : public testing::Test {
     std::wstring program_;
 };
 
-TEST_F(EntryTest, WrongCommandLineEndsWithCode2NoWindowAndOneLogEntry) {
+TEST_F(EntryTest, WrongCommandLineEndsWithCode2NoWindowAndOneEntryOfItsOwn) {
     const wchar_t* rejected[] = {L"",       L"/Tamsel /x", L"/Tamsel extra", L"-Tamsel", L"/Tamsel -Tamsel",
                                  L"/Tamse", L"Tamsel"};
     for (const wchar_t* args : rejected) {
@@ -42,8 +42,12 @@ TEST_F(EntryTest, WrongCommandLineEndsWithCode2NoWindowAndOneLogEntry) {
         ASSERT_TRUE(r.started);
         EXPECT_EQ(2, r.SignedExit()) << testsupport::Wide2Utf8(args);
         EXPECT_TRUE(r.boxes.empty()) << testsupport::Wide2Utf8(args);
-        ASSERT_EQ(1u, logring::LastIndex()) << testsupport::Wide2Utf8(args);
-        const auto entry = logring::Entry(1);
+        // Before the command line only the preload of the backup product's library logs (it is absent here).
+        const auto entries = logring::EntriesSince(0);
+        ASSERT_FALSE(entries.empty());
+        for (size_t i = 0; i + 1 < entries.size(); ++i)
+            EXPECT_NE(L"wWinMain", entries[i].at(4));
+        const auto& entry = entries.back();
         ASSERT_EQ(7u, entry.size());
         EXPECT_EQ(L"wWinMain", entry[4]);
         // The whole command line as the system gave it.
