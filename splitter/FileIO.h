@@ -1,0 +1,60 @@
+// CFileIO: a Windows file handle with 64-bit positions, reading through one buffer of its own or writing
+// the caller's data; failures return 0 and leave a detail line in the log.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "HarluneExitCode.h"
+
+class CFileIO {
+  public:
+    CFileIO() = default;
+    virtual ~CFileIO();
+    CFileIO(const CFileIO&) = delete;
+    CFileIO& operator=(const CFileIO&) = delete;
+
+    // Read mode with a buffer of `size` bytes; 0 when it cannot be had.
+    int InitRead(DWORD size);
+    // Write mode; with append the file must exist and writes go to its end, without it the file is created
+    // new and must not exist.
+    void InitWrite(int append);
+    int Open(const std::wstring& path);
+    void Close();
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // One read of the buffer's size at the current position; *count is 0 at the end of the file.
+    int Read(const BYTE** data, DWORD* count);
+    // One read of up to `size` bytes into the caller's memory.
+    int ReadInto(BYTE* destination, DWORD size, DWORD* count);
+    // One write at the current position; a short write is a failure. Virtual so that tests can stand in
+    // a disk that refuses data.
+    virtual int Write(const void* data, DWORD count);
+    int SetFilePointer(long long offset, DWORD moveMethod);
+    unsigned long long GetFileSize();
+
+    const std::wstring& Path() const { return path_; }
+    DWORD GetLastError() const { return lastError_; }
+
+    // Size of a named file; 0 for an empty file and on any failure.
+    static unsigned long long GetFileSizeSt(const std::wstring& path);
+    // Appends the whole source to the end of the existing destination.
+    static int Copy(const std::wstring& source, const std::wstring& destination, DWORD blockSize = BlockSize);
+
+  private:
+    void Free();
+
+    int writeMode_ = 0;
+    int append_ = 0;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::unique_ptr<BYTE[]> buffer_;
+    DWORD bufferSize_ = 0;
+    std::wstring path_;
+    DWORD lastError_ = 0;
+};
+
+// True when a file (not a folder) of that name exists.
+bool FileExists(const std::wstring& path);
+// True when a folder of that name exists; *isFile tells that the name is taken by a file instead.
+bool FolderExists(const std::wstring& path, bool* isFile = nullptr);

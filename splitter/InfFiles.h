@@ -1,0 +1,30 @@
+// The info file of a piece ([SplitFileInfo]) and the progress file of a merge ([MergeInfo]), written and
+// read through the profile API, and the ANSI text of a hash file.
+#pragma once
+#include <string>
+
+// Writes BaseWimHash, SplitDataHash, SplitNum and Index in that order; stops with 0 at the first failure.
+int WriteSplitInf(const std::wstring& baseHash,
+                  int splitNum,
+                  int index,
+                  const std::wstring& pieceHash,
+                  const std::wstring& infPath);
+// Reads the four keys; 0 when one is missing or empty (the values read before it are kept).
+int ReadSplitInf(const std::wstring& infPath,
+                 int* splitNum,
+                 int* index,
+                 std::wstring* baseHash,
+                 std::wstring* pieceHash);
+
+// Writes BaseWimHash when not empty, SplitNum when not -1 and MergedIndex when not -1.
+int WriteMergeInf(const std::wstring& baseHash, const std::wstring& infPath, int splitNum, int mergedIndex);
+// Reads BaseWimHash, SplitNum and MergedIndex; all three are required.
+int ReadMergeInf(const std::wstring& infPath, std::wstring* baseHash, int* splitNum, int* mergedIndex);
+
+// Bytes up to the first 0 byte (or all of them), from the thread's ANSI code page.
+std::wstring AnsiBytesToString(size_t count, const char* bytes);
+// Text in the thread's ANSI code page.
+std::string StringToAnsiBytes(const std::wstring& text);
+
+// Case-insensitive comparison of two hexadecimal digests.
+bool SameDigest(const std::wstring& a, const std::wstring& b);

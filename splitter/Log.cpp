@@ -1,0 +1,167 @@
+// Appends time-stamped lines to the log file named on the command line, rotating it at its size limit.
+#include "Log.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <vector>
+
+std::wstring g_logFilePath;
+std::wstring g_logProgramName;
+int g_logMaxSizeKB = 1024;
+int g_logBackup = 1;
+unsigned g_logLevel = 0;
+
+namespace {
+
+// The split's piece writer runs on a second thread and may log a failure while the reader logs its
+// blocks; one line at a time keeps the appends from overwriting each other.
+class LogLock {
+  public:
+    LogLock() { InitializeCriticalSection(&cs_); }
+    ~LogLock() { DeleteCriticalSection(&cs_); }
+    LogLock(const LogLock&) = delete;
+    LogLock& operator=(const LogLock&) = delete;
+    void Enter() { EnterCriticalSection(&cs_); }
+    void Leave() { LeaveCriticalSection(&cs_); }
+
+  private:
+    CRITICAL_SECTION cs_;
+};
+
+LogLock g_logLock;
+
+std::wstring FormatV(const wchar_t* format, va_list args) {
+    std::vector<wchar_t> buffer(512);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        int n = std::vswprintf(buffer.data(), buffer.size(), format, copy);
+        va_end(copy);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+            return std::wstring(buffer.data(), n);
+        if (buffer.size() >= (1u << 20))
+            return std::wstring(format);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+const wchar_t* TypeLetter(int type) {
+    switch (type) {
+        case kLogWarning:
+            return L"W";
+        case kLogError:
+            return L"E";
+        default:
+            return L"I";
+    }
+}
+
+std::string ToAnsi(const std::wstring& text) {
+    if (text.empty())
+        return std::string();
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+HANDLE OpenLog() {
+    HANDLE h = CreateFileW(g_logFilePath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return h;
+    LARGE_INTEGER zero = {};
+    SetFilePointerEx(h, zero, nullptr, FILE_END);
+    return h;
+}
+
+void WriteAll(HANDLE h, const std::string& bytes) {
+    DWORD written = 0;
+    if (!bytes.empty())
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void PrintLogV(int code, unsigned level, int type, const wchar_t* format, va_list args) {
+    if (!format || level > g_logLevel || g_logFilePath.empty())
+        return;
+    std::wstring message = FormatV(format, args);
+    std::wstring line = g_logProgramName + L" " + TypeLetter(type);
+    if (code >= 0)
+        line += L"(" + std::to_wstring(code) + L")";
+    line += L" : " + message;
+    PrintLog(line);
+}
+
+}  // namespace
+
+void PrintLogMessage(unsigned level, int type, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintLogV(-1, level, type, format, args);
+    va_end(args);
+}
+
+void PrintLogWithCode(int code, unsigned level, int type, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintLogV(code, level, type, format, args);
+    va_end(args);
+}
+
+int BackupLogFile(HANDLE openLog) {
+    std::wstring backup = g_logFilePath + L".BAK";
+    if (CopyFileW(g_logFilePath.c_str(), backup.c_str(), FALSE))
+        return 1;
+    DWORD error = GetLastError();
+    char line[96];
+    wsprintfA(line, "(Error Backup Log File) PrintLog() ErrorCode=%d\r\n", static_cast<int>(error));
+    WriteAll(openLog, line);
+    return 0;
+}
+
+void PrintLog(const std::wstring& text) {
+    if (g_logFilePath.empty() || text.empty())
+        return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t stamp[64];
+    std::swprintf(stamp, 64, L"%02d/%02d/%02d %02d:%02d:%02d : ", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    std::string bytes = ToAnsi(stamp + text) + "\r\n";
+
+    g_logLock.Enter();
+    HANDLE h = OpenLog();
+    if (h != INVALID_HANDLE_VALUE) {
+        bool appendHere = true;
+        if (g_logMaxSizeKB != -1) {
+            if (g_logMaxSizeKB == 0)
+                g_logMaxSizeKB = 1024;
+            if (g_logMaxSizeKB > 5120)
+                g_logMaxSizeKB = 5120;
+            long long limitKB = g_logMaxSizeKB;
+            LARGE_INTEGER size = {};
+            if (!GetFileSizeEx(h, &size)) {
+                size.QuadPart = 0;
+                limitKB = 0;
+            }
+            if (size.QuadPart + static_cast<long long>(bytes.size()) > limitKB * 1024) {
+                // Without a good copy the old lines are kept and this line goes on the end.
+                if (!g_logBackup || BackupLogFile(h)) {
+                    CloseHandle(h);
+                    DeleteFileW(g_logFilePath.c_str());
+                    h = OpenLog();
+                    if (h != INVALID_HANDLE_VALUE)
+                        WriteAll(h, bytes);
+                    appendHere = false;
+                }
+            }
+        }
+        if (appendHere)
+            WriteAll(h, bytes);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    g_logLock.Leave();
+}

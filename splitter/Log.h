@@ -1,0 +1,27 @@
+// Harlune's optional text log: one ANSI line per event, appended only when a log file was named, kept
+// under a size limit by a ".BAK" copy. Problems of the log itself never reach the caller.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+enum LogType : int { kLogInfo = 1, kLogWarning = 2, kLogError = 4 };
+
+// Numbered lines report the run at level 1; detail lines trace blocks and system calls at level 8.
+constexpr unsigned kLogNormal = 1;
+constexpr unsigned kLogDetail = 8;
+
+extern std::wstring g_logFilePath;     // empty: nothing is logged
+extern std::wstring g_logProgramName;  // written in every line
+extern int g_logMaxSizeKB;             // -1: no limit
+extern int g_logBackup;                // copy to ".BAK" before starting afresh
+extern unsigned g_logLevel;            // lines of a higher level are dropped
+
+// A line without a result code. Formats use %ls for strings and %lld/%llu for 64-bit numbers.
+void PrintLogMessage(unsigned level, int type, const wchar_t* format, ...);
+// A line with the result code in parentheses; a negative code gives the form without one.
+void PrintLogWithCode(int code, unsigned level, int type, const wchar_t* format, ...);
+// Appends the local time and the text as one line.
+void PrintLog(const std::wstring& text);
+// Copies the log to its ".BAK" file; on failure writes an error line into the open log.
+int BackupLogFile(HANDLE openLog);

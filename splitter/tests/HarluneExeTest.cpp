@@ -1,0 +1,190 @@
+// Harlune.exe as its callers meet it: the exit code, the log lines and the two console lines of every run,
+// for each form of the command line, and one small image split, checked and merged by the program.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "Harlune.h"
+#include "RunCapture.h"
+#include "TestImages.h"
+#include "TestPaths.h"
+
+using harlune_test::FilesIn;
+using harlune_test::LogLines;
+using harlune_test::LogMessage;
+using harlune_test::LogTypeAndCode;
+using harlune_test::PatternBytes;
+using harlune_test::RunCaptured;
+using testsupport::BuildPath;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+// The console lines as bytes: with no console to write to, the program converts to the ANSI code page,
+// which is the same for this process and its child.
+std::string ConsoleBytes(int code) {
+    std::wstring text = StartLine() + EndLine(code);
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+// "E(30) Main003 : Invalid parameter" for every line of the log, without its time stamp.
+Lines LogEntries(const std::wstring& log) {
+    Lines entries;
+    for (const auto& line : LogLines(log))
+        entries.push_back(LogTypeAndCode(line) + L" " + LogMessage(line));
+    return entries;
+}
+
+std::wstring Replace(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class HarluneExe : public ::testing::Test {
+  protected:
+    // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
+    harlune_test::Captured Run(const std::wstring& args, DWORD expectedExit) {
+        auto r = RunCaptured(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()));
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(expectedExit, r.exitCode) << testsupport::Wide2Utf8(args);
+        EXPECT_EQ(ConsoleBytes(static_cast<int>(expectedExit)), r.output) << testsupport::Wide2Utf8(args);
+        return r;
+    }
+    std::wstring Log() const { return dir_ / L"h.log"; }
+    TempDir dir_;
+};
+
+TEST_F(HarluneExe, CommandLineTable) {
+    const std::wstring start = L"I -------------------------";
+    struct Case {
+        std::wstring args;  // "/log:{dir}\h.log" is appended
+        DWORD exit;
+        Lines lines;  // after the two start lines
+    };
+    const Case cases[] = {
+        {L"", 30, {L"E(30) Main007 : Invalid parameter (Action type)", L"E Main009 : END : ExitCode 30"}},
+        {L"/S", 30, {L"E(30) Main004 : Invalid parameter for Split"}},
+        {L"/Split /WimFile:{dir}\\a.wim /SplitDir:{dir}", 30, {L"E(30) Main004 : Invalid parameter for Split"}},
+        {L"/Split:x", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/Split /S", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/Split /Merge", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/Foo:bar", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /index:0", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /index:1-0", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /index:", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /loglevel:", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /WimFile:{dir}\\a /WIMFILE:{dir}\\b", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /WimFile:{dir}\\My Images\\a.wim", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/M", 30, {L"E(30) Main005 : Invalid parameter for Merge", L"E Main009 : END : ExitCode 30"}},
+        {L"/M /SplitFile:{dir}\\a.tzr",
+         30,
+         {L"E(30) Main005 : Invalid parameter for Merge", L"E Main009 : END : ExitCode 30"}},
+        {L"/C /SplitFile:{dir}\\a.tzr",
+         30,
+         {L"E(30) Main006 : Invalid parameter for Check", L"E Main009 : END : ExitCode 30"}},
+        {L"/Split /WimFile:{dir}\\a.wim /SplitDir:{dir} /index:all /loglevel:abc",
+         11,
+         {L"E(11) Split001 : File not found {dir}\\a.wim", L"E Main009 : END : ExitCode 11"}},
+        {L"/m /splitfile:{dir}\\a.tzr /wimdir:{dir} /index:7 /WimFile:unused",
+         11,
+         {L"E(11) Merge001 : File not found {dir}\\a.tzr", L"E Main009 : END : ExitCode 11"}},
+        {L"/c /SplitFile:{dir}\\a.tzr /HashFile:{dir}\\a.sha",
+         11,
+         {L"E(11) Check001 : File not found  {dir}\\a.tzr", L"E Main009 : END : ExitCode 11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.args));
+        DeleteFileW(Log().c_str());
+        std::wstring args = c.args.empty() ? L"/log:{dir}\\h.log" : c.args + L" /log:{dir}\\h.log";
+        Run(args, c.exit);
+        Lines expected = {start, L"I Main001 : START : Parameter: " + Replace(args, L"{dir}", dir_.Path())};
+        for (const auto& line : c.lines)
+            expected.push_back(Replace(line, L"{dir}", dir_.Path()));
+        EXPECT_EQ(expected, LogEntries(Log()));
+    }
+}
+
+TEST_F(HarluneExe, LogOnlyWhenNamed) {
+    Run(L"/Foo", 30);
+    Run(L"/Merge /SplitFile:{dir}\\a.tzr /WimDir:{dir}", 11);
+    EXPECT_EQ(Lines{}, FilesIn(dir_.Path()));
+    // A log in a folder that does not exist changes nothing about the run.
+    Run(L"/Merge /SplitFile:{dir}\\a.tzr /WimDir:{dir} /log:{dir}\\no\\h.log", 11);
+    EXPECT_EQ(Lines{}, FilesIn(dir_.Path()));
+}
+
+TEST_F(HarluneExe, SmallImageSplitCheckMerge) {
+    std::string image = PatternBytes(100000, 9);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"out").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"merged").c_str(), nullptr));
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /log:{dir}\\h.log ";
+
+    Run(split + L"/index:2", 100);
+    EXPECT_EQ(L"E(100) Split003 : Split Index out of Range 2\n", LogEntries(Log()).at(2));
+    Run(split + L"/index:1-2", 100);
+    EXPECT_EQ(L"E(100) Split005 : Split Index out of Range 1\n", LogEntries(Log()).at(6));
+    EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
+
+    DeleteFileW(Log().c_str());
+    Run(split + L"/index:ALL /HashFile:{dir}\\out\\install.sha", 0);
+    Lines entries = LogEntries(Log());
+    const std::wstring digest = harlune_test::Sha256(image);
+    const Lines expected = {
+        L"I -------------------------",
+        L"I Main001 : START : Parameter: " + Replace(split, L"{dir}", dir_.Path()) + L"/index:ALL /HashFile:" +
+            dir_.Path() + L"\\out\\install.sha",
+        L"I Split014 : START INDEX 1  POS = 0",
+        L"I Split021 : END INDEX 1  NEXTPOS = 16777216",
+        L"I Split022 : Sprit file size = 100000",
+        L"I Split023 : Sprit Hash " + digest,
+        L"I Split025 : Base Hash " + digest,
+        L"I Split027 : Verify Data Start Index = 1",
+        L"I Split029 : Verify Data Success",
+        L"I Main008 : END : ExitCode 0",
+    };
+    EXPECT_EQ(expected, entries);
+    EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out"));
+    Run(split + L"/index:1", 10);
+
+    Run(L"/Check /SplitFile:{dir}\\out\\install.tzr /HashFile:{dir}\\out\\install.sha", 1);
+    DeleteFileW(Log().c_str());
+    Run(L"/M /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged /log:{dir}\\h.log", 1);
+    entries = LogEntries(Log());
+    entries.erase(entries.begin(), entries.begin() + 2);
+    EXPECT_EQ(
+        (Lines{L"I Merge009 : Initial merge start", L"I Merge011 : Initial merge end",
+               L"I Merge012 : Final verify start", L"I Merge014 : Final verify end", L"I Main008 : END : ExitCode 1"}),
+        entries);
+    std::string rebuilt;
+    ASSERT_TRUE(ReadFileBytes(dir_ / L"merged\\install.wim", &rebuilt));
+    EXPECT_TRUE(rebuilt == image);
+    Run(L"/M /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged", 10);
+}
+
+TEST_F(HarluneExe, DetailLinesAtLevelEight) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(5000, 4)));
+    Run(L"/S /WimFile:{dir}\\install.wim /SplitDir:{dir} /index:1 /log:{dir}\\h.log /loglevel:8", 0);
+    Lines entries = LogEntries(Log());
+    auto has = [&](const std::wstring& text) {
+        for (const auto& e : entries)
+            if (e == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(L"I CSplit::DoSplit() - READ size 5000"));
+    EXPECT_TRUE(has(L"I CSplit::DoSplit() - 1 INDEX 1 POS = 0 write to file"));
+    EXPECT_TRUE(has(L"I CSplit::VerifyData() - Read 1 Byte 5000 total 5000"));
+    EXPECT_TRUE(has(L"I CSplit::VerifyData() - EOF"));
+    EXPECT_TRUE(has(L"I Main008 : END : ExitCode 0"));
+}
+
+}  // namespace

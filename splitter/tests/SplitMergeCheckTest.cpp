@@ -1,0 +1,382 @@
+// Split, check and merge on small images, with 4 KiB blocks and 16 KiB pieces given to the classes: every
+// image shape, index ranges, refused outputs, damaged and foreign pieces, read-only pieces, and failures
+// that must not leave a file that looks like success.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Check.h"
+#include "FileIO.h"
+#include "InfFiles.h"
+#include "Merge.h"
+#include "PieceNaming.h"
+#include "Split.h"
+#include "TestImages.h"
+#include "TestPaths.h"
+
+using harlune_test::FilesIn;
+using harlune_test::IniValue;
+using harlune_test::PatternBytes;
+using harlune_test::Sha256;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+constexpr DWORD kBlock = 4096;
+constexpr unsigned long long kPiece = 16384;
+using Names = std::vector<std::wstring>;
+
+// An image in its own folder, a split folder and a merge folder.
+class SmallImage : public ::testing::Test {
+  protected:
+    void Make(size_t size, unsigned seed = 1) {
+        bytes_ = PatternBytes(size, seed);
+        ASSERT_TRUE(WriteFileBytes(Image(), bytes_));
+        ASSERT_TRUE(CreateDirectoryW(SplitDir().c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(MergeDir().c_str(), nullptr));
+    }
+    std::wstring Image() const { return dir_ / L"install.wim"; }
+    std::wstring SplitDir() const { return dir_ / L"split"; }
+    std::wstring MergeDir() const { return dir_ / L"merge"; }
+    std::wstring HashFile() const { return SplitDir() + L"\\install.sha"; }
+    std::wstring PiecePath(unsigned i) const { return MakeSplitFilePath(Image(), SplitDir(), i); }
+    std::string Slice(unsigned i) const {
+        return bytes_.substr(static_cast<size_t>((i - 1) * kPiece), static_cast<size_t>(kPiece));
+    }
+    unsigned Count() const { return static_cast<unsigned>((bytes_.size() + kPiece - 1) / kPiece); }
+
+    int Split(std::vector<unsigned> indexes, bool withHashFile = true) {
+        CSplit split(kBlock, kPiece);
+        return split.DoSplit(Image(), indexes, SplitDir(), withHashFile ? HashFile() : L"");
+    }
+    int Merge(const std::wstring& piece) {
+        CMerge merge(kBlock, kPiece);
+        return merge.DoMerge(MergeDir(), piece);
+    }
+    int Check(const std::wstring& piece, const std::wstring& hashFile) {
+        CCheck check(kBlock);
+        return check.DoCheck(hashFile, piece);
+    }
+
+    TempDir dir_;
+    std::string bytes_;
+};
+
+// Every shape of image: split all, check every piece, merge them back in order.
+class ImageShapes : public SmallImage, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ImageShapes, SplitCheckMergeRoundTrip) {
+    Make(GetParam());
+    ASSERT_EQ(0, Split({0}));
+    const unsigned count = Count();
+    const std::wstring whole = Sha256(bytes_);
+
+    Names expected = {L"install.sha"};
+    for (unsigned i = 1; i <= count; ++i) {
+        std::wstring name = FileNameOf(PiecePath(i));
+        expected.push_back(name);
+        expected.push_back(name + L".inf");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FilesIn(SplitDir()));
+
+    std::string hashFile;
+    ASSERT_TRUE(ReadFileBytes(HashFile(), &hashFile));
+    EXPECT_EQ(testsupport::Wide2Utf8(whole) + std::string(1, '\0'), hashFile);
+
+    for (unsigned i = 1; i <= count; ++i) {
+        SCOPED_TRACE(i);
+        std::string piece;
+        ASSERT_TRUE(ReadFileBytes(PiecePath(i), &piece));
+        EXPECT_TRUE(piece == Slice(i));
+        std::wstring inf = MakeInfFilePath(PiecePath(i));
+        EXPECT_EQ(whole, IniValue(inf, L"SplitFileInfo", L"BaseWimHash"));
+        EXPECT_EQ(Sha256(Slice(i)), IniValue(inf, L"SplitFileInfo", L"SplitDataHash"));
+        EXPECT_EQ(std::to_wstring(count), IniValue(inf, L"SplitFileInfo", L"SplitNum"));
+        EXPECT_EQ(std::to_wstring(i), IniValue(inf, L"SplitFileInfo", L"Index"));
+        EXPECT_EQ(i == count ? 1 : 0, Check(PiecePath(i), HashFile()));
+    }
+    for (unsigned i = 1; i <= count; ++i)
+        EXPECT_EQ(i == count ? 1 : 0, Merge(PiecePath(i))) << i;
+    std::string rebuilt;
+    ASSERT_TRUE(ReadFileBytes(MergeDir() + L"\\install.wim", &rebuilt));
+    EXPECT_TRUE(rebuilt == bytes_);
+    EXPECT_EQ(Names{L"install.wim"}, FilesIn(MergeDir()));
+}
+
+// Exactly two pieces, one byte over, less than one block, blocks but not pieces, one piece, one block.
+INSTANTIATE_TEST_SUITE_P(Sizes,
+                         ImageShapes,
+                         ::testing::Values(2 * kPiece,
+                                           2 * kPiece + 1,
+                                           100,
+                                           kPiece + 2 * kBlock,
+                                           kPiece,
+                                           kBlock,
+                                           kBlock + 1,
+                                           3 * kPiece - 1));
+
+TEST_F(SmallImage, OnlyTheRequestedPiecesYetTheWholeImageHash) {
+    Make(4 * kPiece + 10);  // five pieces
+    ASSERT_EQ(0, Split({2, 4}, false));
+    EXPECT_EQ((Names{L"install.002", L"install.002.inf", L"install.003", L"install.003.inf", L"install.004",
+                     L"install.004.inf"}),
+              FilesIn(SplitDir()));
+    ASSERT_EQ(0, Split({5}));
+    EXPECT_TRUE(FileExists(PiecePath(5)));
+    EXPECT_TRUE(FileExists(HashFile()));
+    for (unsigned i = 2; i <= 5; ++i) {
+        std::wstring inf = MakeInfFilePath(PiecePath(i));
+        EXPECT_EQ(Sha256(bytes_), IniValue(inf, L"SplitFileInfo", L"BaseWimHash")) << i;
+        EXPECT_EQ(L"5", IniValue(inf, L"SplitFileInfo", L"SplitNum")) << i;
+    }
+    EXPECT_EQ(1, Check(PiecePath(5), HashFile()));
+    EXPECT_EQ(0, Check(PiecePath(3), HashFile()));
+}
+
+TEST_F(SmallImage, RefusalsBeforeAnythingIsWritten) {
+    Make(2 * kPiece + 1);  // three pieces
+    struct Case {
+        std::vector<unsigned> indexes;
+        int result;
+    };
+    const Case cases[] = {
+        {{4}, kIndexOutOfRange}, {{2, 4}, kIndexOutOfRange},  {{0, 3}, kIndexOutOfRange},
+        {{}, kInternalError},    {{1, 2, 3}, kInternalError},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, Split(c.indexes)) << c.indexes.size();
+    EXPECT_EQ(Names{}, FilesIn(SplitDir()));
+
+    // An existing hash file, piece or info file: nothing new is created.
+    for (const std::wstring& existing : {HashFile(), PiecePath(2), MakeInfFilePath(PiecePath(3))}) {
+        ASSERT_TRUE(WriteFileBytes(existing, "old"));
+        EXPECT_EQ(kOutputExists, Split({0}));
+        EXPECT_EQ(Names{FileNameOf(existing)}, FilesIn(SplitDir()));
+        ASSERT_TRUE(DeleteFileW(existing.c_str()));
+    }
+
+    CSplit split(kBlock, kPiece);
+    EXPECT_EQ(kInputMissing, split.DoSplit(dir_ / L"missing.wim", {0}, SplitDir(), L""));
+    EXPECT_EQ(kInputMissing, split.DoSplit(SplitDir(), {0}, MergeDir(), L""));  // a folder is no image
+    EXPECT_EQ(kFolderMissing, split.DoSplit(Image(), {0}, dir_ / L"nowhere", L""));
+    EXPECT_EQ(kNotAFolder, split.DoSplit(Image(), {0}, Image(), L""));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"empty.wim", ""));
+    EXPECT_EQ(kImageEmpty, split.DoSplit(dir_ / L"empty.wim", {0}, SplitDir(), L""));
+    EXPECT_EQ(kInternalError, split.DoSplit(L"", {0}, SplitDir(), L""));
+    EXPECT_EQ(Names{}, FilesIn(SplitDir()));
+    CSplit unevenBlocks(3000, kPiece);
+    EXPECT_EQ(kInternalError, unevenBlocks.DoSplit(Image(), {0}, SplitDir(), L""));
+}
+
+TEST_F(SmallImage, VerificationFindsEveryDifference) {
+    Make(2 * kPiece + 100);
+    CSplit split(kBlock, kPiece);
+    struct Case {
+        std::string piece;
+        unsigned long long offset;
+        unsigned long long expected;
+        int result;
+    };
+    std::string changed = Slice(2);
+    changed[kPiece - 1] ^= 1;
+    const Case cases[] = {
+        {Slice(2), kPiece, kPiece, kSuccess},
+        {Slice(3), 2 * kPiece, 100, kSuccess},
+        {changed, kPiece, kPiece, kPieceDiffers},
+        {Slice(2).substr(0, kPiece - 1), kPiece, kPiece, kPieceDiffers},  // short within a block
+        {Slice(2).substr(0, kBlock), kPiece, kPiece, kPieceWrongSize},    // short by whole blocks
+        {Slice(3) + "x", 2 * kPiece, 100, kPieceDiffers},
+        {Slice(3) + std::string(kBlock, 'x'), 2 * kPiece, 100, kPieceDiffers},
+        // Longer than the image by a whole block after an image end on a block boundary.
+        {bytes_.substr(bytes_.size() - kBlock) + std::string(kBlock, 'x'), bytes_.size() - kBlock, kBlock,
+         kPieceWrongSize},
+        {Slice(2), kPiece, kPiece - 1, kPieceWrongSize},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(dir_ / L"piece", c.piece));
+        EXPECT_EQ(c.result, split.VerifyData(Image(), c.offset, c.expected, dir_ / L"piece"))
+            << c.piece.size() << " at " << c.offset;
+    }
+    EXPECT_EQ(kOpenFailed, split.VerifyData(Image(), 0, 1, dir_ / L"missing"));
+}
+
+// A disk that takes the hash file's name but refuses its bytes.
+class RefusingFile : public CFileIO {
+  public:
+    int Write(const void*, DWORD) override { return 0; }
+};
+
+TEST_F(SmallImage, HashFileIsNeverLeftHalfWritten) {
+    Make(100);
+    CSplit split(kBlock, kPiece);
+    RefusingFile refusing;
+    EXPECT_EQ(kWriteFailed, split.WriteBaseHash(HashFile(), std::wstring(64, L'a'), refusing));
+    EXPECT_FALSE(FileExists(HashFile()));
+    ASSERT_TRUE(WriteFileBytes(HashFile(), "someone else's"));
+    EXPECT_EQ(kOpenFailed, split.WriteBaseHash(HashFile(), std::wstring(64, L'a')));
+    std::string kept;
+    ASSERT_TRUE(ReadFileBytes(HashFile(), &kept));
+    EXPECT_EQ("someone else's", kept);  // a refused name is never deleted
+    ASSERT_TRUE(DeleteFileW(HashFile().c_str()));
+
+    // Through the split: a folder in the hash file's place fails the run at the end with 907.
+    ASSERT_TRUE(CreateDirectoryW(HashFile().c_str(), nullptr));
+    EXPECT_EQ(kHashFileWriteFailed, Split({0}));
+    EXPECT_EQ((Names{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(SplitDir()));
+    EXPECT_FALSE(FileExists(HashFile()));
+}
+
+// A split of three pieces and a second image of three pieces, for merge and check.
+class SplitImages : public SmallImage {
+  protected:
+    void SetUp() override {
+        Make(2 * kPiece + 500, 1);
+        ASSERT_EQ(0, Split({0}));
+        other_ = dir_ / L"other";
+        ASSERT_TRUE(CreateDirectoryW(other_.c_str(), nullptr));
+        otherBytes_ = PatternBytes(bytes_.size(), 2);
+        ASSERT_TRUE(WriteFileBytes(other_ + L"\\install.wim", otherBytes_));
+        CSplit split(kBlock, kPiece);
+        ASSERT_EQ(0, split.DoSplit(other_ + L"\\install.wim", {0}, other_, other_ + L"\\install.sha"));
+    }
+    std::wstring OtherPiece(unsigned i) const { return MakeSplitFilePath(Image(), other_, i); }
+    void ChangeByte(const std::wstring& path, size_t offset) {
+        std::string data;
+        ASSERT_TRUE(ReadFileBytes(path, &data));
+        data[offset] ^= 0x40;
+        ASSERT_TRUE(WriteFileBytes(path, data));
+    }
+    std::wstring Work() const { return MergeDir() + L"\\install.tmp"; }
+    std::wstring Progress() const { return Work() + L".inf"; }
+    std::wstring Rebuilt() const { return MergeDir() + L"\\install.wim"; }
+
+    std::wstring other_;
+    std::string otherBytes_;
+};
+
+TEST_F(SplitImages, MergeOutOfOrderTwiceAndForeign) {
+    EXPECT_EQ(kMergeProgressMissing, Merge(PiecePath(2)));
+    EXPECT_EQ(Names{}, FilesIn(MergeDir()));
+    ASSERT_EQ(0, Merge(PiecePath(1)));
+    EXPECT_EQ(kOutputExists, Merge(PiecePath(1)));
+    EXPECT_EQ(kMergeOutOfOrder, Merge(PiecePath(3)));
+    EXPECT_EQ(kMergeOtherImage, Merge(OtherPiece(2)));
+    EXPECT_EQ(L"1", IniValue(Progress(), L"MergeInfo", L"MergedIndex"));
+    ASSERT_EQ(0, Merge(PiecePath(2)));
+    EXPECT_EQ(kMergeOutOfOrder, Merge(PiecePath(2)));
+    ASSERT_EQ(1, Merge(PiecePath(3)));
+    // The rebuilt image exists now: every further merge into this folder is refused.
+    EXPECT_EQ(kOutputExists, Merge(PiecePath(1)));
+    std::string rebuilt;
+    ASSERT_TRUE(ReadFileBytes(Rebuilt(), &rebuilt));
+    EXPECT_TRUE(rebuilt == bytes_);
+}
+
+TEST_F(SplitImages, MergeRefusesChangedPieces) {
+    ChangeByte(PiecePath(1), 7);
+    EXPECT_EQ(kMergePieceHashMismatch, Merge(PiecePath(1)));
+    EXPECT_FALSE(FileExists(Progress()));
+    EXPECT_TRUE(FileExists(Work()));  // kept for inspection, under its work name
+    ChangeByte(PiecePath(1), 7);
+    ASSERT_TRUE(DeleteFileW(Work().c_str()));
+    ASSERT_EQ(0, Merge(PiecePath(1)));
+    ChangeByte(PiecePath(2), kPiece - 1);
+    EXPECT_EQ(kMergePieceHashMismatch, Merge(PiecePath(2)));
+    EXPECT_EQ(L"1", IniValue(Progress(), L"MergeInfo", L"MergedIndex"));
+    EXPECT_FALSE(FileExists(Rebuilt()));
+}
+
+TEST_F(SplitImages, ImageThatFailsTheFinalCheckKeepsItsWorkName) {
+    ASSERT_EQ(0, Merge(PiecePath(1)));
+    ASSERT_EQ(0, Merge(PiecePath(2)));
+    ChangeByte(Work(), 3);  // damaged between runs, outside the piece that is appended next
+    EXPECT_EQ(kMergeImageHashMismatch, Merge(PiecePath(3)));
+    EXPECT_FALSE(FileExists(Rebuilt()));
+    EXPECT_TRUE(FileExists(Work()));
+}
+
+TEST_F(SplitImages, MergeInputsAndFolders) {
+    EXPECT_EQ(kInputMissing, Merge(SplitDir() + L"\\missing.tzr"));
+    ASSERT_TRUE(DeleteFileW(MakeInfFilePath(PiecePath(1)).c_str()));
+    EXPECT_EQ(kInputMissing, Merge(PiecePath(1)));
+    ASSERT_TRUE(WriteFileBytes(MakeInfFilePath(PiecePath(1)), "[SplitFileInfo]\r\nBaseWimHash=a\r\n"));
+    EXPECT_EQ(kInfoReadFailed, Merge(PiecePath(1)));
+    CMerge merge(kBlock, kPiece);
+    EXPECT_EQ(kFolderMissing, merge.DoMerge(dir_ / L"nowhere", PiecePath(2)));
+    EXPECT_EQ(kNotAFolder, merge.DoMerge(Image(), PiecePath(2)));
+    ASSERT_TRUE(WriteFileBytes(Rebuilt(), "x"));
+    EXPECT_EQ(kOutputExists, merge.DoMerge(MergeDir(), PiecePath(2)));
+    EXPECT_EQ(Names{L"install.wim"}, FilesIn(MergeDir()));
+}
+
+TEST_F(SplitImages, ReadOnlyPiecesFromADisc) {
+    for (unsigned i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(SetFileAttributesW(PiecePath(i).c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(SetFileAttributesW(MakeInfFilePath(PiecePath(i)).c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    ASSERT_EQ(0, Merge(PiecePath(1)));
+    EXPECT_FALSE(GetFileAttributesW(Work().c_str()) & FILE_ATTRIBUTE_READONLY);
+    ASSERT_EQ(0, Merge(PiecePath(2)));
+    ASSERT_EQ(1, Merge(PiecePath(3)));
+    std::string rebuilt;
+    ASSERT_TRUE(ReadFileBytes(Rebuilt(), &rebuilt));
+    EXPECT_TRUE(rebuilt == bytes_);
+    for (unsigned i = 1; i <= 3; ++i)
+        EXPECT_EQ(i == 3 ? 1 : 0, Check(PiecePath(i), HashFile())) << i;
+}
+
+TEST_F(SplitImages, CheckHashFileForms) {
+    const std::string digest = testsupport::Wide2Utf8(Sha256(bytes_));
+    std::string upper = digest;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(c));
+    struct Case {
+        std::string hashFile;
+        int piece1;
+        int piece3;
+    };
+    const Case cases[] = {
+        {digest, 0, 1},
+        {digest + std::string(1, '\0'), 0, 1},
+        {upper, 0, 1},
+        {digest + std::string(1024 - 64, '\0'), 0, 1},  // exactly 1024 bytes
+        {digest + "\r\n", kCheckBaseHashMismatch, kCheckBaseHashMismatch},
+        {"", kCheckBaseHashMismatch, kCheckBaseHashMismatch},
+        {digest + std::string(1025 - 64, '\0'), kCheckHashFileTooLarge, kCheckHashFileTooLarge},
+    };
+    std::wstring hashFile = dir_ / L"test.sha";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(hashFile, c.hashFile));
+        EXPECT_EQ(c.piece1, Check(PiecePath(1), hashFile)) << c.hashFile.size();
+        EXPECT_EQ(c.piece3, Check(PiecePath(3), hashFile)) << c.hashFile.size();
+    }
+}
+
+TEST_F(SplitImages, CheckFindsForeignSwappedAndChangedPieces) {
+    // Another image's piece against this hash file: its own digest matches, the image does not.
+    EXPECT_EQ(kCheckBaseHashMismatch, Check(OtherPiece(2), HashFile()));
+    EXPECT_EQ(0, Check(OtherPiece(2), other_ + L"\\install.sha"));
+
+    // Info files of pieces 1 and 2 swapped.
+    std::wstring inf1 = MakeInfFilePath(PiecePath(1)), inf2 = MakeInfFilePath(PiecePath(2));
+    ASSERT_TRUE(MoveFileW(inf1.c_str(), (inf1 + L".x").c_str()));
+    ASSERT_TRUE(MoveFileW(inf2.c_str(), inf1.c_str()));
+    ASSERT_TRUE(MoveFileW((inf1 + L".x").c_str(), inf2.c_str()));
+    EXPECT_EQ(kCheckPieceHashMismatch, Check(PiecePath(1), HashFile()));
+    EXPECT_EQ(kCheckPieceHashMismatch, Check(PiecePath(2), HashFile()));
+
+    ChangeByte(PiecePath(3), 499);
+    EXPECT_EQ(kCheckPieceHashMismatch, Check(PiecePath(3), HashFile()));
+
+    EXPECT_EQ(kInputMissing, Check(SplitDir() + L"\\missing.003", HashFile()));
+    EXPECT_EQ(kInputMissing, Check(PiecePath(3), dir_ / L"missing.sha"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"lonely.003", "x"));
+    EXPECT_EQ(kInputMissing, Check(dir_ / L"lonely.003", HashFile()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"lonely.003.inf", "[SplitFileInfo]\r\nBaseWimHash=a\r\nSplitDataHash=\r\n"));
+    EXPECT_EQ(kInfoReadFailed, Check(dir_ / L"lonely.003", HashFile()));
+}
+
+}  // namespace

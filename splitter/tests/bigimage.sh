@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Full-size split and check under 64-bit Wine: sparse images just over 2 GiB and just over 4 GiB (offsets
+# past 32 bits) with marker bytes at the piece boundaries; every digest is compared with sha256sum.
+# Usage: bigimage.sh <Harlune.exe> <runexit.exe> <work folder>   (the caller's Wine environment is used)
+set -euo pipefail
+harlune=$1
+runexit=$2
+work=$3
+WINE=${WINE64:-/usr/lib/wine/wine64}
+P=2147483648
+
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run <expected exit code> <Harlune arguments...>
+run() {
+    local expected=$1 out code
+    shift
+    out=$("$WINE" "$runexit" -- "$harlune" "$@" | tr -d '\r')
+    code=$(printf '%s\n' "$out" | sed -n 's/^exit code \(-\{0,1\}[0-9]*\)$/\1/p')
+    echo "Harlune $* -> ${code:-none}"
+    [ "$code" = "$expected" ] || fail "expected exit code $expected, got ${code:-none}"
+}
+
+marker() { printf '%s' "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
+inf_value() { grep -a "^$2=" "$1" | head -n1 | cut -d= -f2 | tr -d '\r'; }
+sha() { sha256sum "$1" | cut -d' ' -f1; }
+
+# check_piece <piece> <image sha> <pieces> <index> <expected size>
+check_piece() {
+    local piece=$1 size
+    size=$(stat -c %s "$piece")
+    [ "$size" = "$5" ] || fail "$piece has $size bytes, expected $5"
+    [ "$(inf_value "$piece.inf" SplitDataHash)" = "$(sha "$piece")" ] || fail "$piece: SplitDataHash differs from sha256sum"
+    [ "$(inf_value "$piece.inf" BaseWimHash)" = "$2" ] || fail "$piece: BaseWimHash differs from sha256sum of the image"
+    [ "$(inf_value "$piece.inf" SplitNum)" = "$3" ] || fail "$piece: SplitNum"
+    [ "$(inf_value "$piece.inf" Index)" = "$4" ] || fail "$piece: Index"
+}
+
+check_hash_file() {
+    [ "$(stat -c %s "$1")" = 65 ] || fail "hash file size"
+    [ "$(head -c 64 "$1")" = "$2" ] || fail "hash file differs from sha256sum of the image"
+    [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 00 ] || fail "hash file does not end in a 0 byte"
+}
+
+echo "== 2 GiB + 1 byte: two pieces, the second of one byte"
+img=$work/a/install.wim
+mkdir -p "$work/a/out"
+truncate -s $((P + 1)) "$img"
+marker "$img" A 0
+marker "$img" B $((P - 1))
+marker "$img" C $P
+imgsha=$(sha "$img")
+run 0 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/a/out")" /index:all \
+    "/HashFile:$(winpath "$work/a/out/install.sha")"
+check_hash_file "$work/a/out/install.sha" "$imgsha"
+check_piece "$work/a/out/install.tzr" "$imgsha" 2 1 $P
+check_piece "$work/a/out/install.002" "$imgsha" 2 2 1
+[ "$(tail -c 1 "$work/a/out/install.tzr")" = B ] || fail "piece 1 does not end with the marker"
+[ "$(cat "$work/a/out/install.002")" = C ] || fail "piece 2 is not the marker"
+run 0 /Check "/SplitFile:$(winpath "$work/a/out/install.tzr")" "/HashFile:$(winpath "$work/a/out/install.sha")"
+run 1 /Check "/SplitFile:$(winpath "$work/a/out/install.002")" "/HashFile:$(winpath "$work/a/out/install.sha")"
+rm -rf "$work/a"
+
+echo "== 4 GiB + 4097 bytes: pieces 2 and 3 lie past 2^31 and 2^32"
+img=$work/b/disk.img
+mkdir -p "$work/b/out"
+size=$((2 * P + 4097))
+truncate -s $size "$img"
+marker "$img" D $((P - 1))
+marker "$img" E $P
+marker "$img" F $((2 * P - 1))
+marker "$img" G $((2 * P))
+marker "$img" H $((size - 1))
+imgsha=$(sha "$img")
+run 0 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/b/out")" /index:3-2 \
+    "/HashFile:$(winpath "$work/b/out/disk.sha")"
+[ ! -e "$work/b/out/disk.tzr" ] || fail "piece 1 was written"
+check_hash_file "$work/b/out/disk.sha" "$imgsha"
+check_piece "$work/b/out/disk.002" "$imgsha" 3 2 $P
+check_piece "$work/b/out/disk.003" "$imgsha" 3 3 4097
+[ "$(head -c 1 "$work/b/out/disk.002")$(tail -c 1 "$work/b/out/disk.002")" = EF ] || fail "piece 2 markers"
+[ "$(head -c 1 "$work/b/out/disk.003")$(tail -c 1 "$work/b/out/disk.003")" = GH ] || fail "piece 3 markers"
+run 0 /Check "/SplitFile:$(winpath "$work/b/out/disk.002")" "/HashFile:$(winpath "$work/b/out/disk.sha")"
+run 1 /Check "/SplitFile:$(winpath "$work/b/out/disk.003")" "/HashFile:$(winpath "$work/b/out/disk.sha")"
+run 100 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/b/out")" /index:4
+rm -rf "$work/b"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all full-size checks passed"
