@@ -23,6 +23,9 @@ wine_env_start() {
     rm -f "$fdfile"
     "$WINESERVER" -p
     "$WINE64" wineboot --init >/dev/null 2>&1
+    # Xvfb has no window manager: managed windows make Wine wait two seconds for one whenever a window
+    # closes, so every message box would cost that much.
+    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
 
 wine_env_stop() {
