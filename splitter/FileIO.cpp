@@ -36,10 +36,11 @@ int CFileIO::Open(const std::wstring& path) {
     Close();
     path_ = path;
     if (writeMode_) {
-        handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared_ ? FILE_SHARE_READ : 0, nullptr,
                               append_ ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
-        handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        DWORD share = shared_ ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+        handle_ = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     }
     if (handle_ == INVALID_HANDLE_VALUE) {

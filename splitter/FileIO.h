@@ -20,6 +20,9 @@ class CFileIO {
     // Write mode; with append the file must exist and writes go to its end, without it the file is created
     // new and must not exist.
     void InitWrite(int append);
+    // Before Open: lets one writer and readers of the same file work on it at the same time (the merge
+    // hashes what it appends while it appends it). Off by default: a writer has the file to itself.
+    void SetSharedAccess(bool shared) { shared_ = shared; }
     int Open(const std::wstring& path);
     void Close();
     bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
@@ -52,6 +55,7 @@ class CFileIO {
     DWORD bufferSize_ = 0;
     std::wstring path_;
     DWORD lastError_ = 0;
+    bool shared_ = false;
 };
 
 // True when a file (not a folder) of that name exists.

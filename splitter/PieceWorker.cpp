@@ -67,12 +67,11 @@ CBackgroundTask::~CBackgroundTask() {
     Join();
 }
 
-void CBackgroundTask::Start(std::function<int()> job) {
+bool CBackgroundTask::Start(std::function<int()> job) {
     job_ = std::move(job);
-    started_ = true;
     thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-    if (!thread_)
-        result_ = job_();
+    started_ = thread_ != nullptr;
+    return started_;
 }
 
 int CBackgroundTask::Join() {

@@ -46,8 +46,8 @@ class CBackgroundTask {
     CBackgroundTask(const CBackgroundTask&) = delete;
     CBackgroundTask& operator=(const CBackgroundTask&) = delete;
 
-    // Starts the job on its own thread, or runs it at once when no thread can be had.
-    void Start(std::function<int()> job);
+    // Starts the job on its own thread; false (and the job not run) when no thread can be had.
+    bool Start(std::function<int()> job);
     bool Started() const { return started_; }
     // Waits for the job and returns its result.
     int Join();

@@ -260,7 +260,8 @@ int CSplit::SplitPass(std::wstring* imageDigest, CBackgroundTask* verification) 
             if (result != kSuccess)
                 return result;
             if (allWritten && !endOfImage && position < imageSize_) {
-                // Only the reader's own buffer is needed from here on.
+                // Only the reader's own buffer is needed from here on. Without a thread the pieces are
+                // verified after the pass.
                 spare.reset();
                 verification->Start([this]() { return VerifyPieces(blockSize_ / 2 ? blockSize_ / 2 : 1); });
             }
