@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "PieceNames.h"
+#include "PieceNaming.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
 #include "core/services/Handles.h"
@@ -135,8 +135,8 @@ bool ChkFileSizeAndAddRcvDataFileList(DWORD* discCount,
         std::wstring piecePath;
         std::wstring pieceInfoPath;
         if (isImage) {
-            piecePath = PlannedPiecePath(path, tempFolder, static_cast<unsigned>(k));
-            pieceInfoPath = PlannedInfoPath(piecePath);
+            piecePath = MakeSplitFilePath(path, tempFolder, static_cast<unsigned>(k));
+            pieceInfoPath = MakeInfFilePath(piecePath);
             if (piecePath.empty() || k > UINT_MAX) {
                 Log(kChkFileSize, path);
                 ResetPlan(discCount, fileCount, planText, capacity);

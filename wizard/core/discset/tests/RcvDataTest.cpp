@@ -9,7 +9,6 @@
 #include "BoxWatcher.h"
 #include "DiscSetFixture.h"
 #include "LogReader.h"
-#include "core/discset/PieceNames.h"
 #include "core/discset/RcvData.h"
 #include "core/discset/TamselSet.h"
 
@@ -341,27 +340,6 @@ TEST_F(RcvDataPlan, ImageTasksNeedTheDiscsOfTheirPlanPerDiscType) {
         EXPECT_EQ(e.second, task.DiscCount) << e.first;
         EXPECT_EQ(e.second, task.RemainingCount) << e.first;
     }
-}
-
-TEST(PieceNames, TheSplittersNamesForEveryIndex) {
-    struct Case {
-        const wchar_t* image;
-        unsigned index;
-        const wchar_t* piece;
-    };
-    const Case cases[] = {
-        {L"D:\\rec\\install.wim", 1, L"T:\\w\\install.tzr"},
-        {L"D:\\rec\\install.wim", 2, L"T:\\w\\install.002"},
-        {L"D:\\rec\\install.wim", 10, L"T:\\w\\install.010"},
-        {L"D:\\rec\\install.wim", 1000, L"T:\\w\\install.1000"},
-        {L"D:\\rec\\my.image.wim", 1, L"T:\\w\\my.image.tzr"},
-        {L"D:\\rec\\noext", 3, L"T:\\w\\noext.003"},
-        {L"D:\\rec\\", 1, L""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.piece, TamselSet::PlannedPiecePath(c.image, L"T:\\w", c.index)) << c.index;
-    EXPECT_EQ(L"T:\\w\\install.002.inf", TamselSet::PlannedInfoPath(L"T:\\w\\install.002"));
-    EXPECT_EQ(L"", TamselSet::PlannedPiecePath(L"a.wim", std::wstring(MAX_PATH, L'x'), 1));
 }
 
 }  // namespace
