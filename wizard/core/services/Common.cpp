@@ -17,6 +17,10 @@ bool ActivateTargetWindow(HWND target) {
         Log(L"Orvelle::Vessa::Common::ActivateTargetWindow");
         return false;
     }
+    return MoveForegroundTo(foreground, target);
+}
+
+bool MoveForegroundTo(HWND foreground, HWND target) {
     if (foreground == target)
         return true;
     // Windows lets only the foreground thread's input queue hand over activation, so join it first.

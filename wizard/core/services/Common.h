@@ -11,6 +11,8 @@ namespace Common {
 
 // True when the window is (or already was) the foreground window.
 bool ActivateTargetWindow(HWND target);
+// Hands activation from the current foreground window (not null) to the target; true when it got it.
+bool MoveForegroundTo(HWND foreground, HWND target);
 // Folder of the module's file, without a trailing backslash. Win32 code: 0, the module-name call's error,
 // ERROR_INVALID_NAME (no backslash) or ERROR_INSUFFICIENT_BUFFER (folder over 260 characters).
 DWORD GetModuleFolderPath(HMODULE module, std::wstring* folder);

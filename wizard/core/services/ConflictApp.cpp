@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Common.h"
 #include "Handles.h"
 #include "Utilities.h"
 
@@ -194,21 +195,5 @@ bool BringAppWindowToFront(RunningAppSearch* search, HWND window) {
     HWND foreground = GetForegroundWindow();
     if (!foreground)
         return false;
-    if (foreground == window)
-        return true;
-    // Only the foreground thread's input queue may hand over activation, so join it first.
-    const DWORD ownThread = GetCurrentThreadId();
-    const DWORD foregroundThread = GetWindowThreadProcessId(foreground, nullptr);
-    const bool attach = foregroundThread != ownThread;
-    if (attach && !AttachThreadInput(ownThread, foregroundThread, TRUE))
-        return false;
-    if (!SetForegroundWindow(window)) {
-        if (attach)
-            AttachThreadInput(ownThread, foregroundThread, FALSE);
-        return false;
-    }
-    SetActiveWindow(window);
-    if (attach && !AttachThreadInput(ownThread, foregroundThread, FALSE))
-        return false;
-    return true;
+    return Orvelle::Vessa::Common::MoveForegroundTo(foreground, window);
 }
