@@ -15,6 +15,7 @@ struct RunResult {
     bool timedOut = false;  // the program was killed after the time limit
     DWORD exitCode = 0;
     std::vector<SeenBox> boxes;
+    std::string output;  // standard output and error, when captured
     int SignedExit() const { return static_cast<int>(exitCode); }
     bool AnyUnexpectedBox() const;
 };
@@ -23,6 +24,7 @@ struct RunOptions {
     std::vector<int> answers;    // buttons for the boxes the program is expected to show, in order
     std::wstring currentFolder;  // empty: the caller's
     DWORD timeoutMs = 60000;
+    bool captureOutput = false;     // standard output and error on a pipe, into RunResult::output
 };
 
 // Runs "program" args; the program path is quoted here.

@@ -2,7 +2,7 @@
 // touch no disk, with the real registry in the 32-bit view.
 #include <gtest/gtest.h>
 
-#include "PipeCapture.h"
+#include "ProcessRun.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
 
@@ -22,8 +22,10 @@ std::string Lines(const std::string& text) {
     return crlf;
 }
 
-CapturedRun Selkin(const std::wstring& args) {
-    CapturedRun run = RunCaptured(testsupport::BuildPath(L"mapper/Selkin.exe"), args);
+testsupport::RunResult Selkin(const std::wstring& args) {
+    testsupport::RunOptions options;
+    options.captureOutput = true;
+    testsupport::RunResult run = testsupport::RunProgram(testsupport::BuildPath(L"mapper/Selkin.exe"), args, options);
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     return run;
@@ -37,14 +39,14 @@ class SelkinExeTest : public testing::Test {
 
 TEST_F(SelkinExeTest, NoActionIs279WithoutOutput) {
     for (const wchar_t* args : {L"", L"/LOG", L"/log /nothing"}) {
-        CapturedRun run = Selkin(args);
+        testsupport::RunResult run = Selkin(args);
         EXPECT_EQ(279u, run.exitCode) << args;
         EXPECT_EQ("", run.output);
     }
 }
 
 TEST_F(SelkinExeTest, UnmapWithoutKeySucceedsQuietlyOrWithItsLine) {
-    CapturedRun run = Selkin(L"/UNMAP");
+    testsupport::RunResult run = Selkin(L"/UNMAP");
     EXPECT_EQ(0u, run.exitCode);
     EXPECT_EQ("", run.output);
     run = Selkin(L"/unmap /log");
@@ -55,7 +57,7 @@ TEST_F(SelkinExeTest, UnmapWithoutKeySucceedsQuietlyOrWithItsLine) {
 TEST_F(SelkinExeTest, Unmap3ReadsAndDeletesDrv3InThe32BitView) {
     // Q is defined nowhere, so the lookup finds no partition for it and nothing is unmapped.
     ASSERT_TRUE(testsupport::SetHklmString(Key, L"DRV3", L"Q"));
-    CapturedRun run = Selkin(L"/LOG /UNMAP3");
+    testsupport::RunResult run = Selkin(L"/LOG /UNMAP3");
     EXPECT_EQ(0u, run.exitCode);
     EXPECT_NE(std::string::npos,
               run.output.find(Lines("Query Reg.\n HKLM\\SOFTWARE\\Orvelle\\RZT_SELKIN DRV3 = 'Q'\n")))
