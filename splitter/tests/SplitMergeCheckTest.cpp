@@ -229,6 +229,19 @@ TEST_F(SmallImage, HashFileIsNeverLeftHalfWritten) {
     EXPECT_FALSE(FileExists(HashFile()));
 }
 
+TEST_F(SmallImage, NoInfoFileForAPieceWhoseInfoFailed) {
+    Make(kPiece + 1);
+    // A folder in the way of piece 2's info file: piece 1 gets its info file, piece 2 none, and the hash
+    // file is not written.
+    std::wstring inf2 = MakeInfFilePath(PiecePath(2));
+    ASSERT_TRUE(CreateDirectoryW(inf2.c_str(), nullptr));
+    EXPECT_EQ(kInfoWriteFailed, Split({0}));
+    EXPECT_EQ((Names{L"install.002", L"install.002.inf", L"install.tzr", L"install.tzr.inf"}), FilesIn(SplitDir()));
+    EXPECT_FALSE(FileExists(inf2));
+    EXPECT_FALSE(FileExists(HashFile()));
+    EXPECT_EQ(L"1", IniValue(MakeInfFilePath(PiecePath(1)), L"SplitFileInfo", L"Index"));
+}
+
 // A split of three pieces and a second image of three pieces, for merge and check.
 class SplitImages : public SmallImage {
   protected:
