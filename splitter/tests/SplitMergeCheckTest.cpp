@@ -195,10 +195,13 @@ TEST_F(SmallImage, VerificationFindsEveryDifference) {
          kPieceWrongSize},
         {Slice(2), kPiece, kPiece - 1, kPieceWrongSize},
     };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(WriteFileBytes(dir_ / L"piece", c.piece));
-        EXPECT_EQ(c.result, split.VerifyData(Image(), c.offset, c.expected, dir_ / L"piece"))
-            << c.piece.size() << " at " << c.offset;
+    // Whole blocks, and the half blocks of a verification that runs beside the hashing of the image.
+    for (DWORD buffer : {DWORD{0}, kBlock / 2}) {
+        for (const Case& c : cases) {
+            ASSERT_TRUE(WriteFileBytes(dir_ / L"piece", c.piece));
+            EXPECT_EQ(c.result, split.VerifyData(Image(), c.offset, c.expected, dir_ / L"piece", buffer))
+                << c.piece.size() << " at " << c.offset << " buffer " << buffer;
+        }
     }
     EXPECT_EQ(kOpenFailed, split.VerifyData(Image(), 0, 1, dir_ / L"missing"));
 }
