@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "Harlune.h"
-#include "RunCapture.h"
+#include "ProcessRun.h"
 #include "TestImages.h"
 #include "TestPaths.h"
 
@@ -14,7 +14,6 @@ using harlune_test::LogLines;
 using harlune_test::LogMessage;
 using harlune_test::LogTypeAndCode;
 using harlune_test::PatternBytes;
-using harlune_test::RunCaptured;
 using testsupport::BuildPath;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -51,8 +50,12 @@ std::wstring Replace(std::wstring text, const std::wstring& from, const std::wst
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
-    harlune_test::Captured Run(const std::wstring& args, DWORD expectedExit) {
-        auto r = RunCaptured(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()));
+    testsupport::RunResult Run(const std::wstring& args, DWORD expectedExit) {
+        testsupport::RunOptions options;
+        options.captureOutput = true;
+        options.timeoutMs = 120000;
+        auto r = testsupport::RunProgram(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()),
+                                         options);
         EXPECT_TRUE(r.started);
         EXPECT_EQ(expectedExit, r.exitCode) << testsupport::Wide2Utf8(args);
         EXPECT_EQ(ConsoleBytes(static_cast<int>(expectedExit)), r.output) << testsupport::Wide2Utf8(args);
