@@ -54,9 +54,9 @@ RunResult RunProgram(const std::wstring& program, const std::wstring& args, cons
         si.hStdError = writeEnd;
     }
     PROCESS_INFORMATION pi = {};
-    const BOOL created = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, options.captureOutput, 0, nullptr,
-                                        options.currentFolder.empty() ? nullptr : options.currentFolder.c_str(), &si,
-                                        &pi);
+    const BOOL created =
+        CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, options.captureOutput, 0, nullptr,
+                       options.currentFolder.empty() ? nullptr : options.currentFolder.c_str(), &si, &pi);
     if (writeEnd)
         CloseHandle(writeEnd);
     if (!created) {

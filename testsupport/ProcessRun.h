@@ -24,7 +24,7 @@ struct RunOptions {
     std::vector<int> answers;    // buttons for the boxes the program is expected to show, in order
     std::wstring currentFolder;  // empty: the caller's
     DWORD timeoutMs = 60000;
-    bool captureOutput = false;     // standard output and error on a pipe, into RunResult::output
+    bool captureOutput = false;  // standard output and error on a pipe, into RunResult::output
 };
 
 // Runs "program" args; the program path is quoted here.

@@ -54,8 +54,8 @@ class HarluneExe : public ::testing::Test {
         testsupport::RunOptions options;
         options.captureOutput = true;
         options.timeoutMs = 120000;
-        auto r = testsupport::RunProgram(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()),
-                                         options);
+        auto r =
+            testsupport::RunProgram(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()), options);
         EXPECT_TRUE(r.started);
         EXPECT_EQ(expectedExit, r.exitCode) << testsupport::Wide2Utf8(args);
         EXPECT_EQ(ConsoleBytes(static_cast<int>(expectedExit)), r.output) << testsupport::Wide2Utf8(args);
