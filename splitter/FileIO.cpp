@@ -153,6 +153,10 @@ int CFileIO::Copy(const std::wstring& source, const std::wstring& destination, D
         PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Open Error %ls", destination.c_str());
         return 0;
     }
+    return CopyBlocks(in, out, nullptr);
+}
+
+int CFileIO::CopyBlocks(CFileIO& in, CFileIO& out, const std::function<void(DWORD)>& onBlock) {
     unsigned long long total = 0;
     for (unsigned long long block = 1;; ++block) {
         const BYTE* data = nullptr;
@@ -167,6 +171,8 @@ int CFileIO::Copy(const std::wstring& source, const std::wstring& destination, D
             return 1;
         }
         total += got;
+        if (onBlock)
+            onBlock(got);
         PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - Read %lld Byte %d total %lld", block,
                         static_cast<int>(got), total);
     }

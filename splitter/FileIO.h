@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,9 @@ class CFileIO {
     static unsigned long long GetFileSizeSt(const std::wstring& path);
     // Appends the whole source to the end of the existing destination.
     static int Copy(const std::wstring& source, const std::wstring& destination, DWORD blockSize = BlockSize);
+    // Moves every block of an open source to an open destination, telling onBlock (may be empty) the size
+    // of each block written; 1 when the source's end was reached.
+    static int CopyBlocks(CFileIO& in, CFileIO& out, const std::function<void(DWORD)>& onBlock);
 
   private:
     void Free();

@@ -64,27 +64,10 @@ class CAppendHasher {
         CBackgroundTask hashing;
         bool threaded = progress_ && hashing.Start([&]() { return HashTail(work, offset, digest); });
 
-        bool copied = false;
-        unsigned long long total = 0;
-        for (unsigned long long block = 1;; ++block) {
-            const BYTE* data = nullptr;
-            DWORD got = 0;
-            if (!in.Read(&data, &got) || !out.Write(data, got)) {
-                PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - Read ERROR");
-                break;
-            }
-            if (got == 0) {
-                PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - EOF Read %lld Byte %d total %lld", block, 0,
-                                total);
-                copied = true;
-                break;
-            }
-            total += got;
-            end += got;
-            Publish(end, false, false);
-            PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - Read %lld Byte %d total %lld", block,
-                            static_cast<int>(got), total);
-        }
+        const bool copied = CFileIO::CopyBlocks(in, out, [&](DWORD got) {
+                                end += got;
+                                Publish(end, false, false);
+                            }) != 0;
         out.Close();
         Publish(end, true, !copied);
         int hashed = threaded ? hashing.Join() : (copied ? HashTail(work, offset, digest) : kHashFailed);
