@@ -13,7 +13,7 @@
 #include "core/services/Common.h"
 #include "core/services/ConflictApp.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Handles.h"
+#include "winutil/Handles.h"
 #include "core/services/Log.h"
 #include "core/services/StartupChecks.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Handles.h"
+#include "winutil/Handles.h"
 #include "core/services/Log.h"
 
 namespace {

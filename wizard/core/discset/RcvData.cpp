@@ -8,7 +8,7 @@
 #include "PieceNaming.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Handles.h"
+#include "winutil/Handles.h"
 #include "core/services/Log.h"
 #include "core/services/Utilities.h"
 

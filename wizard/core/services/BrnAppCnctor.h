@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Handles.h"
+#include "winutil/Handles.h"
 #include "Utilities.h"
 
 // Class of an engine exit code.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Handles.h"
+#include "winutil/Handles.h"
 #include "Log.h"
 
 namespace Orvelle {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common.h"
-#include "Handles.h"
+#include "winutil/Handles.h"
 #include "Utilities.h"
 
 const ConflictAppEntry ConflictAppTable[kConflictAppCount] = {

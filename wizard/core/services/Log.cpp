@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "Handles.h"
+#include "winutil/Handles.h"
 
 namespace {
 

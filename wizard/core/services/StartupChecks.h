@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Handles.h"
+#include "winutil/Handles.h"
 
 constexpr wchar_t kOwnMutexName[] = L"Global\\{B7EE70A8-50B2-4DD0-ACAC-F45D5B931A64}";
 // Tested in this order; the backup product creates them, the wizard never does.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../ini/Settings.h"
-#include "Handles.h"
+#include "winutil/Handles.h"
 #include "Log.h"
 
 LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text) {

@@ -3,7 +3,7 @@
 
 #include "LogReader.h"
 #include "TestRegistry.h"
-#include "core/services/Handles.h"
+#include "winutil/Handles.h"
 
 namespace discsettest {
 

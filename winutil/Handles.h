@@ -1,4 +1,5 @@
-// Owners of Win32 handles: each closes its handle once, cannot be copied, and can be moved.
+// Owners of Win32 handles shared by all three programs and the test support: each closes its handle once,
+// cannot be copied, and can be moved.
 #pragma once
 #include <windows.h>
 
