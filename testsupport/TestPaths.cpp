@@ -20,6 +20,9 @@ std::wstring Join(std::wstring root, const std::wstring& relative) {
 std::wstring BuildPath(const std::wstring& relative) {
     return Join(TEST_BUILD_ROOT, relative);
 }
+std::wstring ProgramPath(const std::wstring& relative) {
+    return BuildPath(relative);
+}
 std::wstring SourcePath(const std::wstring& relative) {
     return Join(TEST_SOURCE_ROOT, relative);
 }

@@ -6,6 +6,9 @@ namespace testsupport {
 
 // A file of the build tree, such as L"wizard/Brenlow.exe".
 std::wstring BuildPath(const std::wstring& relative);
+// A shipped program or stand-in that program-level tests start, such as L"wizard/Brenlow.exe": the build
+// whose programs are under test (today the x86_64 build tree).
+std::wstring ProgramPath(const std::wstring& relative);
 // A file of the source tree, such as L"wizard/tests/data/x.ini".
 std::wstring SourcePath(const std::wstring& relative);
 

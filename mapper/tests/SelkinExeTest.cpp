@@ -25,7 +25,7 @@ std::string Lines(const std::string& text) {
 testsupport::RunResult Selkin(const std::wstring& args) {
     testsupport::RunOptions options;
     options.captureOutput = true;
-    testsupport::RunResult run = testsupport::RunProgram(testsupport::BuildPath(L"mapper/Selkin.exe"), args, options);
+    testsupport::RunResult run = testsupport::RunProgram(testsupport::ProgramPath(L"mapper/Selkin.exe"), args, options);
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     return run;

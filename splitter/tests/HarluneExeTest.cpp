@@ -14,7 +14,6 @@ using harlune_test::LogLines;
 using harlune_test::LogMessage;
 using harlune_test::LogTypeAndCode;
 using harlune_test::PatternBytes;
-using testsupport::BuildPath;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -55,7 +54,7 @@ class HarluneExe : public ::testing::Test {
         options.captureOutput = true;
         options.timeoutMs = 120000;
         auto r =
-            testsupport::RunProgram(BuildPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()), options);
+            testsupport::RunProgram(testsupport::ProgramPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()), options);
         EXPECT_TRUE(r.started);
         EXPECT_EQ(expectedExit, r.exitCode) << testsupport::Wide2Utf8(args);
         EXPECT_EQ(ConsoleBytes(static_cast<int>(expectedExit)), r.output) << testsupport::Wide2Utf8(args);

@@ -22,7 +22,7 @@ class EntryTest : public testing::Test {
         logring::ResetRing();
         ASSERT_TRUE(testsupport::DeleteHklmTree(L"Software\\Orvelle\\Zarvik"));
         program_ = dir_ / L"Brenlow.exe";
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"wizard/Brenlow.exe"), program_));
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"wizard/Brenlow.exe"), program_));
     }
     RunResult Run(const std::wstring& args, std::vector<int> answers = {}) {
         testsupport::RunOptions options;
@@ -96,7 +96,7 @@ TEST_F(EntryTest, EachMissingIniFileIsNamedInTheLog) {
 
 TEST(BrenlowManifest, AsksForAdministratorAndCommonControls6) {
     HMODULE image =
-        LoadLibraryExW(testsupport::BuildPath(L"wizard/Brenlow.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        LoadLibraryExW(testsupport::ProgramPath(L"wizard/Brenlow.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(nullptr, image);
     HRSRC resource = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
     ASSERT_NE(nullptr, resource);

@@ -32,7 +32,7 @@ class StartupTest : public testing::Test {
         app_ = dir_ / L"app";
         ASSERT_TRUE(CreateDirectoryW(app_.c_str(), nullptr));
         program_ = app_ + L"\\Brenlow.exe";
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"wizard/Brenlow.exe"), program_));
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"wizard/Brenlow.exe"), program_));
         start_ = dir_ / L"start.exe";
         end_ = dir_ / L"end.exe";
         ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_program.exe"), start_));
