@@ -114,10 +114,11 @@ void WriteDiscSections(const TamselSet::CMgr& manager, int discType, DWORD setIn
         return;
     const std::wstring& path = g_ActAppData.TamselSetStateIni;
     // Discs are numbered through the whole set and disc type, so each disc has its own section.
-    DWORD discNumber = 0;
-    for (const TamselSet::TaskData& task : tasks) {
+    for (DWORD k = 0; k < taskCount; ++k) {
+        const TamselSet::TaskData& task = tasks[k];
         for (DWORD d = 0; d < task.DiscCount; ++d) {
-            const std::wstring section = StateIni::DiscSectionName(discType, setIndex + 1, ++discNumber);
+            const DWORD discNumber = TamselSet::GetSetDiscIndex(tasks.data(), k, d) + 1;
+            const std::wstring section = StateIni::DiscSectionName(discType, setIndex + 1, discNumber);
             WriteValue(path, section, kNameKey, TamselSet::ReplaceDiscNum(task.Title, d + 1));
             WriteValue(path, section, kCompletedKey, kCompletedKey.defaultText);
             WriteValue(path, section, kTimeKey, kTimeKey.defaultText);

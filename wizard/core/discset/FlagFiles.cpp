@@ -50,4 +50,11 @@ void CMgr::CheckFlagFiles() {
     }
 }
 
+DWORD GetSetDiscIndex(const TaskData* tasks, DWORD taskIndex, DWORD discNumber) {
+    DWORD position = discNumber;
+    for (DWORD k = 0; k < taskIndex; ++k)
+        position += tasks[k].DiscCount;
+    return position;
+}
+
 }  // namespace TamselSet

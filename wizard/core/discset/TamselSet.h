@@ -102,5 +102,8 @@ std::wstring ReplaceDiscNum(const std::wstring& text, DWORD number);
 std::wstring FlagFilePath(const TaskData& task, DWORD discNumber);
 // The disc record of disc `discNumber` (from 0) of a task.
 DiscData MakeDiscData(const TaskData& task, DWORD discNumber, DWORD setDiscIndex);
+// Position of disc `discNumber` of tasks[taskIndex] among all discs of the set and disc type (tasks in
+// order, each task's discs in order), from 0: the one numbering of the state INI's disc sections.
+DWORD GetSetDiscIndex(const TaskData* tasks, DWORD taskIndex, DWORD discNumber);
 
 }  // namespace TamselSet
