@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace handles {
@@ -67,10 +69,144 @@ struct LocalMemTraits {
     static void Close(Type h) { LocalFree(h); }
 };
 
+template <typename T>
+struct GdiTraits {
+    using Type = T;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { DeleteObject(h); }
+};
+struct IconTraits {
+    using Type = HICON;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { DestroyIcon(h); }
+};
+struct ImageListTraits {
+    using Type = HIMAGELIST;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ImageList_Destroy(h); }
+};
+struct FindTraits {
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { FindClose(h); }
+};
+
 using UniqueHandle = Owner<KernelTraits>;  // process, thread, mutex, event, token
 using UniqueFile = Owner<FileTraits>;      // CreateFile results
 using UniqueRegKey = Owner<RegKeyTraits>;
 using UniqueModule = Owner<ModuleTraits>;
 using UniqueLocal = Owner<LocalMemTraits>;
+using UniqueBrush = Owner<GdiTraits<HBRUSH>>;
+using UniquePen = Owner<GdiTraits<HPEN>>;
+using UniqueFont = Owner<GdiTraits<HFONT>>;
+using UniqueBitmap = Owner<GdiTraits<HBITMAP>>;
+using UniqueIcon = Owner<IconTraits>;  // not for shared icons (LR_SHARED), which nobody destroys
+using UniqueImageList = Owner<ImageListTraits>;
+using UniqueFind = Owner<FindTraits>;  // FindFirstFile results
+
+// A device context from GetDC, released to its window.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// The whole screen's device context.
+class ScreenDC : public WindowDC {
+  public:
+    ScreenDC() : WindowDC(nullptr) {}
+};
+
+// A memory device context from CreateCompatibleDC.
+class MemoryDC {
+  public:
+    explicit MemoryDC(HDC compatible) : dc_(CreateCompatibleDC(compatible)) {}
+    ~MemoryDC() {
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HDC dc_;
+};
+
+// An object selected into a device context, and deselected (the previous one put back) when this ends, so
+// the object can be deleted after.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
+    ~SelectedObject() {
+        if (previous_ && previous_ != HGDI_ERROR)
+            SelectObject(dc_, previous_);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+    bool Selected() const { return previous_ && previous_ != HGDI_ERROR; }
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// A CRITICAL_SECTION, and a guard that holds it for a scope.
+class CriticalSection {
+  public:
+    CriticalSection() { InitializeCriticalSection(&section_); }
+    ~CriticalSection() { DeleteCriticalSection(&section_); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+    void Enter() { EnterCriticalSection(&section_); }
+    void Leave() { LeaveCriticalSection(&section_); }
+
+  private:
+    CRITICAL_SECTION section_;
+};
+
+class Lock {
+  public:
+    explicit Lock(CriticalSection& section) : section_(section) { section_.Enter(); }
+    ~Lock() { section_.Leave(); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+  private:
+    CriticalSection& section_;
+};
+
+// The process and thread handles of a started process.
+struct ProcessHandles {
+    UniqueHandle Process;
+    UniqueHandle Thread;
+    DWORD ProcessId = 0;
+    DWORD ThreadId = 0;
+
+    ProcessHandles() = default;
+    // Takes the handles that CreateProcess filled in.
+    explicit ProcessHandles(const PROCESS_INFORMATION& info)
+        : Process(info.hProcess), Thread(info.hThread), ProcessId(info.dwProcessId), ThreadId(info.dwThreadId) {}
+    // Takes the handles out of a record, leaving it zeroed.
+    void Adopt(PROCESS_INFORMATION* info) {
+        Process.Reset(info->hProcess);
+        Thread.Reset(info->hThread);
+        ProcessId = info->dwProcessId;
+        ThreadId = info->dwThreadId;
+        *info = PROCESS_INFORMATION();
+    }
+};
 
 }  // namespace handles

@@ -15,27 +15,25 @@
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
 #include "core/services/Log.h"
+#include "core/services/MessageBoxes.h"
 #include "core/services/StartupChecks.h"
+#include "Screen.h"
 
 // The wizard frame's dialog procedure; the frame is built in its own source.
 namespace MainDlg {
 INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
-int g_DpiX = 96;
-int g_DpiY = 96;
-
 namespace {
 
 constexpr int kExitWizardFinished = 0;
 constexpr int kExitStartupFailed = 2;
 constexpr WORD kFrameTemplateId = 2;
-constexpr wchar_t kBuiltInCaption[] = L"Brenlow";
 constexpr wchar_t kMsgUnknownError[] = L"Unknown error occured.";
 constexpr wchar_t kMsgFileNotFound[] = L"Necessary file is not found.";
 
 void ShowBox(const std::wstring& text, UINT icon) {
-    MessageBoxW(nullptr, text.c_str(), g_LangAppData.AppName.c_str(), MB_OK | icon);
+    ShowAppMessageBox(nullptr, text, MB_OK | icon);
 }
 
 // The frame's templates use these classes, and nothing else registers them before the frame opens.
@@ -44,15 +42,6 @@ void InitFrameControls() {
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS;
     InitCommonControlsEx(&controls);
-}
-
-void ReadScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    if (!screen)
-        return;
-    g_DpiX = GetDeviceCaps(screen, LOGPIXELSX);
-    g_DpiY = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
 }
 
 bool RunsAsAdministrator() {
@@ -97,7 +86,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     switch (CheckCommandLine(commandLine, &splitError)) {
         case CommandLineCheck::SplitFailed:
             Log(L"wWinMain", LogHex(splitError));
-            MessageBoxW(nullptr, kMsgUnknownError, kBuiltInCaption, MB_ICONERROR | MB_OK);
+            ShowBuiltInMessageBox(nullptr, kMsgUnknownError, MB_ICONERROR | MB_OK);
             return kExitStartupFailed;
         case CommandLineCheck::Rejected:
             Log(L"wWinMain", commandLine);
@@ -115,7 +104,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
          {Needed{L"Brenlow_Act.ini", &paths.ActIniPath}, Needed{L"Brenlow_Lang.ini", &paths.LangIniPath},
           Needed{L"TamselSet.ini", &paths.TamselSetIniPath}}) {
         if (!GetTargetFilePathInBkupApp(instance, nullptr, needed.name, needed.path)) {
-            MessageBoxW(nullptr, kMsgFileNotFound, kBuiltInCaption, MB_ICONERROR | MB_OK);
+            ShowBuiltInMessageBox(nullptr, kMsgFileNotFound, MB_ICONERROR | MB_OK);
             Log(L"wWinMain", needed.name);
             return kExitStartupFailed;
         }

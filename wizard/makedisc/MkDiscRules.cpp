@@ -169,7 +169,7 @@ bool CreateFolderTree(const std::wstring& filePath) {
 }
 
 bool RecordWrittenDisc(int discType, DWORD setIndex, const DiscData& disc) {
-    SetDiscWritten(discType, setIndex, disc.SetDiscIndex);
+    StateIni::SetDiscWritten(discType, setIndex, disc.SetDiscIndex);
     if (disc.Flag.empty())
         return true;
     if (!CreateFolderTree(disc.Flag)) {

@@ -49,9 +49,6 @@ std::wstring FormatWrittenTime(const SYSTEMTIME& time) {
     return text;
 }
 
-}  // namespace StateIni
-
-namespace MainDlg {
 
 void MakeTamselSateIni(const TamselSet::CMgr& manager) {
     const std::wstring& path = g_ActAppData.TamselSetStateIni;
@@ -126,10 +123,6 @@ void WriteDiscSections(const TamselSet::CMgr& manager, int discType, DWORD setIn
     }
 }
 
-}  // namespace MainDlg
-
-namespace MkDiscDlg {
-
 void SetDiscWritten(int discType, DWORD setIndex, DWORD discIndex) {
     const std::wstring section = StateIni::DiscSectionName(discType, setIndex + 1, discIndex + 1);
     const std::wstring& path = g_ActAppData.TamselSetStateIni;
@@ -142,4 +135,4 @@ void SetDiscWritten(int discType, DWORD setIndex, DWORD discIndex) {
     WriteValue(path, section, kTimeKey, StateIni::FormatWrittenTime(now));
 }
 
-}  // namespace MkDiscDlg
+}  // namespace StateIni

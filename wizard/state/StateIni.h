@@ -7,24 +7,16 @@
 
 #include "core/discset/TamselSet.h"
 
-namespace MainDlg {
+namespace StateIni {
 
 // Creates the state INI named by the action INI's "TamselSetStateIni" unless it exists already.
 void MakeTamselSateIni(const TamselSet::CMgr& manager);
 // Writes one section per disc of a set and disc type.
 void WriteDiscSections(const TamselSet::CMgr& manager, int discType, DWORD setIndex);
 
-}  // namespace MainDlg
-
-namespace MkDiscDlg {
-
 // Marks a disc written, now. discIndex is the disc's position among all discs of its set and disc type
 // (DiscData::SetDiscIndex). Nothing is marked while no state INI was created.
 void SetDiscWritten(int discType, DWORD setIndex, DWORD discIndex);
-
-}  // namespace MkDiscDlg
-
-namespace StateIni {
 
 // "Disc_<disc type>_<set number>_<disc number>", both numbers from 1; empty for a bad disc type.
 std::wstring DiscSectionName(int discType, DWORD setNumber, DWORD discNumber);

@@ -7,6 +7,7 @@
 #include "LogReader.h"
 #include "TestPaths.h"
 #include "core/services/Utilities.h"
+#include "winutil/Handles.h"
 
 using testsupport::TempDir;
 
@@ -43,8 +44,7 @@ TEST_F(ExecuteFileTest, QuotesThePathAndHandsBackTheExitCode) {
         ASSERT_NE(nullptr, pi.hProcess);
         ASSERT_NE(nullptr, pi.hThread);
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        handles::ProcessHandles owned(pi);
     }
     const std::string expectedLine = "\"" + testsupport::Wide2Utf8(program_) + "\" /a b\n";
     std::string expected;
@@ -57,8 +57,7 @@ TEST_F(ExecuteFileTest, EmptyArgumentsLeaveTheTrailingBlank) {
     PROCESS_INFORMATION pi;
     DWORD exitCode = 1;
     ASSERT_TRUE(ExecuteFile(program_, L"", true, &pi, &exitCode));
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    handles::ProcessHandles owned(pi);
     EXPECT_EQ(0u, exitCode);
     EXPECT_EQ("\"" + testsupport::Wide2Utf8(program_) + "\" \n", Calls());
 }
@@ -72,8 +71,7 @@ TEST_F(ExecuteFileTest, WaitsThroughSeveralSlicesForASlowChild) {
     ASSERT_TRUE(ExecuteFile(program_, L"x", true, &pi, &exitCode));
     EXPECT_GE(GetTickCount() - start, 2300u);
     EXPECT_EQ(7u, exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    handles::ProcessHandles owned(pi);
 }
 
 TEST_F(ExecuteFileTest, WithoutWaitingTheCallerOwnsTheRunningProcess) {
@@ -86,8 +84,7 @@ TEST_F(ExecuteFileTest, WithoutWaitingTheCallerOwnsTheRunningProcess) {
     DWORD code = 0;
     ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
     EXPECT_EQ(42u, code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    handles::ProcessHandles owned(pi);
 }
 
 TEST_F(ExecuteFileTest, RefusesWhatCannotBeStarted) {

@@ -10,6 +10,7 @@
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
 #include "core/services/Log.h"
+#include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 
 namespace TamselSet {
@@ -164,7 +165,7 @@ bool ChkFileSizeAndAddRcvDataFileList(DWORD* discCount,
             Log(kChkFileSize,
                 LogHexHex(static_cast<DWORD>(item.size >> 32), static_cast<DWORD>(item.size & 0xffffffffu)));
             ResetPlan(discCount, fileCount, planText, capacity);
-            MessageBoxW(nullptr, kOversizeMessage, L"Brenlow", MB_OK | MB_ICONERROR);
+            ShowBuiltInMessageBox(nullptr, kOversizeMessage, MB_OK | MB_ICONERROR);
             return false;
         }
 

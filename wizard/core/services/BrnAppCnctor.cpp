@@ -6,6 +6,7 @@
 #include "../ini/BaseIniMgr.h"
 #include "FileLocation.h"
 #include "Log.h"
+#include "winutil/Handles.h"
 
 namespace {
 
@@ -217,10 +218,8 @@ void CBrnAppCnctor::StartAuxApp(const wchar_t* action, DWORD processId) const {
     const std::wstring arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
     PROCESS_INFORMATION process = {};
     // Nobody waits for the auxiliary program; a failed start is logged by the starter.
-    if (ExecuteFile(AuxAppPath, arguments, false, &process, nullptr)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    if (ExecuteFile(AuxAppPath, arguments, false, &process, nullptr))
+        handles::ProcessHandles started(process);
 }
 
 void CBrnAppCnctor::StartRestSus(DWORD processId) const {

@@ -8,12 +8,14 @@
 #include "ConflictApp.h"
 #include "FileLocation.h"
 #include "Log.h"
+#include "MessageBoxes.h"
 #include "Utilities.h"
+#include "winutil/Handles.h"
 
 namespace {
 
 void ShowBox(const std::wstring& text, UINT icon) {
-    MessageBoxW(nullptr, text.c_str(), g_LangAppData.AppName.c_str(), MB_OK | icon);
+    ShowAppMessageBox(nullptr, text, MB_OK | icon);
 }
 
 std::wstring ProgramFolder() {
@@ -51,8 +53,7 @@ bool RunConfiguredProgram(const wchar_t* functionName, const ActRecord& act, con
         ShowBox(g_LangGnrlMsgData.Msg_UnknownError, MB_ICONERROR);
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    handles::ProcessHandles started(process);
     for (int code : accepted) {
         if (static_cast<DWORD>(code) == exitCode)
             return true;

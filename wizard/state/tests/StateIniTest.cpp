@@ -60,7 +60,7 @@ class StateIniTest : public DiscSetTest {
 TEST_F(StateIniTest, CreatedOnceWithOneSectionPerDisc) {
     TamselSet::CMgr mgr(L"act.ini", discSetIni_);
     ASSERT_EQ(2u, mgr.SetCount());
-    MainDlg::MakeTamselSateIni(mgr);
+    StateIni::MakeTamselSateIni(mgr);
 
     const std::string bytes = StateBytes();
     ASSERT_GE(bytes.size(), 4u);
@@ -90,18 +90,18 @@ TEST_F(StateIniTest, CreatedOnceWithOneSectionPerDisc) {
     // An existing state INI is never rewritten, whatever the disc sets hold now.
     ASSERT_TRUE(WriteIni(discSetIni_, {L"[Info_1]", L"Title=Other"}));
     TamselSet::CMgr changed(L"act.ini", discSetIni_);
-    MainDlg::MakeTamselSateIni(changed);
-    MainDlg::MakeTamselSateIni(mgr);
+    StateIni::MakeTamselSateIni(changed);
+    StateIni::MakeTamselSateIni(mgr);
     EXPECT_EQ(bytes, StateBytes());
     EXPECT_TRUE(LoggedMessages(kMake).empty());
 }
 
 TEST_F(StateIniTest, MarkingADiscWrittenSetsCompletedAndTheTime) {
     TamselSet::CMgr mgr(L"act.ini", discSetIni_);
-    MainDlg::MakeTamselSateIni(mgr);
+    StateIni::MakeTamselSateIni(mgr);
     SYSTEMTIME before = {};
     GetLocalTime(&before);
-    MkDiscDlg::SetDiscWritten(DVD1, 0, 2);  // the image task's third disc
+    StateIni::SetDiscWritten(DVD1, 0, 2);  // the image task's third disc
     SYSTEMTIME after = {};
     GetLocalTime(&after);
 
@@ -115,8 +115,8 @@ TEST_F(StateIniTest, MarkingADiscWrittenSetsCompletedAndTheTime) {
     EXPECT_EQ(std::string("\xFF\xFE", 2), StateBytes().substr(0, 2));
 
     const std::string marked = StateBytes();
-    MkDiscDlg::SetDiscWritten(6, 0, 0);
-    MkDiscDlg::SetDiscWritten(-1, 0, 0);
+    StateIni::SetDiscWritten(6, 0, 0);
+    StateIni::SetDiscWritten(-1, 0, 0);
     EXPECT_EQ(marked, StateBytes());
 }
 
@@ -146,10 +146,10 @@ TEST_F(StateIniTest, NoStateIniWithoutAUsablePathOrSets) {
     for (const Case& c : cases) {
         logring::ResetRing();
         g_ActAppData.TamselSetStateIni = c.path;
-        MainDlg::MakeTamselSateIni(mgr);
+        StateIni::MakeTamselSateIni(mgr);
         EXPECT_EQ(std::vector<std::wstring>{c.logged}, LoggedMessages(kMake)) << testsupport::Wide2Utf8(c.path);
         // Marks are skipped too, rather than making a file without its mark.
-        MkDiscDlg::SetDiscWritten(DVD1, 0, 0);
+        StateIni::SetDiscWritten(DVD1, 0, 0);
         if (!c.path.empty()) {
             EXPECT_FALSE(testsupport::FileExists(c.path));
         }
@@ -159,10 +159,10 @@ TEST_F(StateIniTest, NoStateIniWithoutAUsablePathOrSets) {
     logring::ResetRing();
     g_ActAppData.TamselSetStateIni = state_;
     TamselSet::CMgr empty(L"act.ini", dir_ / L"absent.ini");
-    MainDlg::MakeTamselSateIni(empty);
+    StateIni::MakeTamselSateIni(empty);
     EXPECT_EQ(std::string("\xFF\xFE", 2), StateBytes());
     EXPECT_EQ(std::vector<std::wstring>{L""}, LoggedMessages(kMake));
-    MkDiscDlg::SetDiscWritten(DVD1, 0, 0);
+    StateIni::SetDiscWritten(DVD1, 0, 0);
     EXPECT_EQ(L"1", Value(state_, L"Disc_DVD1_1_1", L"Completed"));
     EXPECT_EQ(std::string("\xFF\xFE", 2), StateBytes().substr(0, 2));
 }
