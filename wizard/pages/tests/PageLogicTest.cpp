@@ -196,9 +196,9 @@ TEST_F(SelectLogic, DiscsStillToWriteLeaveWrittenDiscsOutAndKeepTheirStateSectio
         // A disc marked written in the state INI marks the section that carries its own name.
         const std::wstring state = dir_ / (std::wstring(L"state") + std::to_wstring(c.flagged.size()) + L".ini");
         g_ActAppData.TamselSetStateIni = state;
-        MainDlg::MakeTamselSateIni(mgr);
+        StateIni::MakeTamselSateIni(mgr);
         for (const DiscData& disc : discs) {
-            MkDiscDlg::SetDiscWritten(DVD1, 0, disc.SetDiscIndex);
+            StateIni::SetDiscWritten(DVD1, 0, disc.SetDiscIndex);
             const std::wstring section = StateIni::DiscSectionName(DVD1, 1, disc.SetDiscIndex + 1);
             wchar_t name[64] = {};
             GetPrivateProfileStringW(section.c_str(), L"Name", L"", name, 64, state.c_str());
