@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "core/services/Common.h"
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
 #include "core/services/Log.h"
@@ -87,8 +86,21 @@ bool CExclusionListMgr::LoadListFile() {
         }
     }
 
+    // A list that exists but cannot be opened or sized (locked, no access) fails: reading it as empty would
+    // let excluded files reach a disc.
+    handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        Log(kLoadListFile, LogHexPath(GetLastError(), path));
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size)) {
+        Log(kLoadListFile, LogHexPath(GetLastError(), path));
+        return false;
+    }
+    const ULONGLONG byteCount = static_cast<ULONGLONG>(size.QuadPart);
     // Under one UTF-16 unit there is not even a byte-order mark: an empty list, no drive letter needed.
-    const ULONGLONG byteCount = Orvelle::Vessa::Common::MyGetFileSizeEx(path);
     if (byteCount < 2) {
         Loaded = true;
         EntryCount = 0;
@@ -98,12 +110,6 @@ bool CExclusionListMgr::LoadListFile() {
     if (byteCount > kMaxListFileSize) {
         Log(kLoadListFile, LogHexPath(ERROR_NOT_ENOUGH_MEMORY, path));
         Log(kLoadListFile, LogHex(static_cast<DWORD>(byteCount)));
-        return false;
-    }
-    handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        Log(kLoadListFile, LogHexPath(GetLastError(), path));
         return false;
     }
     std::vector<char> bytes(static_cast<size_t>(byteCount) + 2, 0);

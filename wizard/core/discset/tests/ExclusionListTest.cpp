@@ -8,6 +8,7 @@
 
 #include "DiscSetFixture.h"
 #include "core/discset/ExclusionList.h"
+#include "winutil/Handles.h"
 
 using namespace discsettest;
 
@@ -113,6 +114,35 @@ TEST_F(ExclusionList, OddTinyAndMissingFiles) {
     SetStorageLetter(L'F');
     EXPECT_TRUE(Entries(&list, &entries));
     EXPECT_EQ(std::vector<std::wstring>{L"C:\\A"}, entries);
+}
+
+TEST_F(ExclusionList, AListThatExistsButCannotBeReadFails) {
+    // Held open without sharing, as another program writing it would: neither size nor content is readable.
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"with content", Utf16(L"C:\\A\r\n")}, {"empty", std::string()}};
+    for (const Case& c : cases) {
+        const std::wstring path = dir_ / L"locked.ini";
+        ASSERT_TRUE(MakeFile(path, c.bytes));
+        CExclusionListMgr list(path);
+        DWORD count = 7;
+        {
+            handles::UniqueFile lock(
+                CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(lock) << c.name;
+            EXPECT_FALSE(list.GetExclusionList(&count, nullptr, 0)) << c.name;
+        }
+        EXPECT_EQ(7u, count) << c.name;
+        const std::vector<std::wstring> logged = LoggedMessages(L"CExclusionListMgr::LoadListFile");
+        ASSERT_FALSE(logged.empty()) << c.name;
+        EXPECT_EQ(L"0x00000020, " + path, logged.back()) << c.name;
+        // Not loaded: once the lock is gone the list is read.
+        std::vector<std::wstring> entries;
+        EXPECT_TRUE(Entries(&list, &entries)) << c.name;
+        EXPECT_EQ(c.bytes.empty() ? 0u : 1u, entries.size()) << c.name;
+    }
 }
 
 TEST_F(ExclusionList, TheListIsReadOnceAndCopiedOnlyIntoEnoughRoom) {
