@@ -1,0 +1,200 @@
+// The bootable-ISO route of a Blu-ray files disc: the mastering tool makes one bootable image of the data
+// folder in a work folder of its own, and the engine writes that image as an ISO disc.
+#include "MakeDisc.h"
+
+#include "PieceNaming.h"
+#include "core/ini/Settings.h"
+#include "core/services/Common.h"
+#include "core/services/FileLocation.h"
+#include "core/services/Log.h"
+#include "core/services/Utilities.h"
+#include "winutil/Handles.h"
+
+const std::wstring g_oscdimgFileName = L"oscdimg.exe";
+std::wstring g_bootIsoPath;
+
+namespace MkDiscDlg {
+namespace {
+
+constexpr wchar_t kIsBootableIsoNeeded[] = L"MkDiscDlg::IsBootableIsoNeeded";
+constexpr wchar_t kCreateBootableIsoPath[] = L"MkDiscDlg::CreateBootableIsoPath";
+constexpr wchar_t kCheckFreeSize[] = L"MkDiscDlg::CheckFreeSizeToCreateBootableIso";
+constexpr wchar_t kCreateBootableIso[] = L"MkDiscDlg::CreateBootableIso";
+constexpr wchar_t kDeleteWorkFolder[] = L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso";
+constexpr int kOscdimgFields = 3;
+
+// Trailing backslashes go, but a drive root keeps its own.
+std::wstring TrimFolder(std::wstring folder) {
+    while (folder.size() > 3 && folder.back() == L'\\')
+        folder.pop_back();
+    return folder;
+}
+
+std::wstring SizeText(ULONGLONG size) {
+    return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
+}
+
+}  // namespace
+
+bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath) {
+    if (!toolPath) {
+        Log(kIsBootableIsoNeeded);
+        return false;
+    }
+    std::wstring programFolder;
+    const DWORD error = Orvelle::Vessa::Common::GetModuleFolderPath(GetModuleHandleW(nullptr), &programFolder);
+    if (error != 0) {
+        Log(kIsBootableIsoNeeded, LogHex(error));
+        toolPath->clear();
+        return false;
+    }
+    *toolPath = TrimFolder(programFolder) + L"\\" + g_oscdimgFileName;
+    const DiscData* disc = CurrentDisc(block, kIsBootableIsoNeeded);
+    return disc && FileExists(*toolPath) && disc->Type == TaskType_Files_Bootable && block.DiscType >= BD1 &&
+           block.DiscType <= BD4;
+}
+
+bool CreateBootableIsoPath() {
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    return CreateBootableIsoPathAt(now);
+}
+
+bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH) {
+        Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), temp));
+        return false;
+    }
+    const std::wstring folder = TrimFolder(temp) + L"\\QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) +
+                                std::to_wstring(now.wDay) + std::to_wstring(now.wHour) +
+                                std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
+                                std::to_wstring(now.wMilliseconds);
+    // An existing folder is someone else's (or an earlier attempt's): never work in it.
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+        Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
+        return false;
+    }
+    wchar_t name[MAX_PATH] = {};
+    if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
+        Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
+        return false;
+    }
+    g_bootIsoPath = name;
+    g_bootIsoPath = g_bootIsoPath.substr(0, g_bootIsoPath.rfind(L'.') + 1) + L"iso";
+    return true;
+}
+
+bool IsFreeSizeEnough(ULONGLONG freeBytes, DWORD requiredGiB) {
+    return freeBytes >= (static_cast<ULONGLONG>(requiredGiB) << 30);
+}
+
+bool CheckFreeSizeToCreateBootableIso() {
+    if (g_bootIsoPath.empty()) {
+        Log(kCheckFreeSize);
+        return false;
+    }
+    const std::wstring root = std::wstring(1, g_bootIsoPath[0]) + L":\\";
+    ULARGE_INTEGER freeToCaller = {};
+    if (!GetDiskFreeSpaceExW(root.c_str(), &freeToCaller, nullptr, nullptr)) {
+        Log(kCheckFreeSize, LogHexPath(GetLastError(), root));
+        return false;
+    }
+    return IsFreeSizeEnough(freeToCaller.QuadPart, g_ActRcvDataData.FreeSizeToMakeIsoForBD_GB);
+}
+
+bool FormatOscdimgArguments(const std::wstring& format,
+                            const std::wstring& bootImage,
+                            const std::wstring& sourceFolder,
+                            const std::wstring& isoPath,
+                            std::wstring* arguments) {
+    const std::wstring* fields[kOscdimgFields] = {&bootImage, &sourceFolder, &isoPath};
+    std::wstring out;
+    int used = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%') {
+            out += format[i];
+            continue;
+        }
+        const wchar_t next = i + 1 < format.size() ? format[i + 1] : L'\0';
+        if (next == L'%') {
+            out += L'%';
+        } else if (next == L's' && used < kOscdimgFields) {
+            out += *fields[used++];
+        } else {
+            return false;
+        }
+        ++i;
+    }
+    if (used != kOscdimgFields)
+        return false;
+    if (arguments)
+        *arguments = out;
+    return true;
+}
+
+bool CreateBootableIso(const std::wstring& sourceFolder,
+                       const std::wstring& toolPath,
+                       const std::wstring& bootImage,
+                       int discType) {
+    const std::wstring source = TrimFolder(sourceFolder);
+    std::wstring arguments;
+    if (!FormatOscdimgArguments(g_ActRcvDataData.ParamForOscdimg, bootImage, source, g_bootIsoPath, &arguments)) {
+        Log(kCreateBootableIso, g_ActRcvDataData.ParamForOscdimg);
+        return false;
+    }
+    PROCESS_INFORMATION process = {};
+    DWORD exitCode = 0;
+    if (!ExecuteFile(toolPath, arguments, true, &process, &exitCode)) {
+        Log(kCreateBootableIso, LogPair(toolPath, arguments));
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (exitCode != 0) {
+        Log(kCreateBootableIso, LogHex(exitCode));
+        Log(kCreateBootableIso, source);
+        Log(kCreateBootableIso, g_bootIsoPath);
+        return false;
+    }
+    // A missing image counts as empty here; the file list finds it missing.
+    const ULONGLONG size = FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
+    const ULONGLONG writable = GetWritableDiscSize(discType);
+    if (size > writable) {
+        Log(kCreateBootableIso, SizeText(writable));
+        Log(kCreateBootableIso, SizeText(size));
+        ShowSizeBox(kFileOverSizeMessage);
+        return false;
+    }
+    return true;
+}
+
+void DeleteWorkFolderToMakeBootableIso() {
+    Log(kDeleteWorkFolder, L"DeleteWorkFolderToMakeBootableIso");
+    if (g_bootIsoPath.empty())
+        return;
+    const size_t slash = g_bootIsoPath.rfind(L'\\');
+    if (slash == std::wstring::npos)
+        return;
+    const std::wstring folder = g_bootIsoPath.substr(0, slash);
+    const std::wstring pattern = folder + L"\\*";
+    WIN32_FIND_DATAW found = {};
+    {
+        handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+        if (!search) {
+            Log(kDeleteWorkFolder, LogHexPath(GetLastError(), pattern));
+            return;
+        }
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            const std::wstring path = folder + L"\\" + found.cFileName;
+            ClearReadOnly(path, found.dwFileAttributes);
+            DeleteFileW(path.c_str());
+        } while (FindNextFileW(search.Get(), &found));
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace MkDiscDlg

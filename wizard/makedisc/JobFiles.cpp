@@ -1,0 +1,376 @@
+// The two job files of one disc: the disc info file the burning engine is started with, and the list of
+// files it writes, each with its place on the disc.
+#include "MakeDisc.h"
+
+#include "core/discset/ExclusionList.h"
+#include "core/ini/Settings.h"
+#include "core/services/FileLocation.h"
+#include "core/services/Log.h"
+#include "core/services/Utilities.h"
+#include "winutil/Handles.h"
+
+namespace MkDiscDlg {
+namespace {
+
+constexpr wchar_t kCreateDiscInfoFile[] = L"MkDiscDlg::CreateDiscInfoFile";
+constexpr wchar_t kCreateBrnFileListFile[] = L"MkDiscDlg::CreateBrnFileListFile";
+constexpr wchar_t kWriteIso[] = L"MkDiscDlg::WriteBrnFilesInfo_ISO";
+constexpr wchar_t kWriteImage[] = L"MkDiscDlg::WriteBrnFilesInfo_Image";
+constexpr wchar_t kWriteFiles[] = L"MkDiscDlg::WriteBrnFilesInfo_Files";
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+// Written in one piece once this many characters are waiting.
+constexpr size_t kFlushChars = 32768;
+
+constexpr const wchar_t* kWritingTypes[kTaskTypeCount] = {L"ISO", L"Files", L"Files", L"Files_Bootable"};
+constexpr const wchar_t* kDiscNames[kDiscTypeCount] = {L"DVD_1", L"DVD_2", L"BD_1", L"BD_2", L"BD_3", L"BD_4"};
+constexpr int kBootImgTypeCount = 6;
+
+std::wstring SectionLine(const wchar_t* section) {
+    return std::wstring(L"[") + section + L"]\r\n";
+}
+
+std::wstring KeyLine(const wchar_t* key, const std::wstring& value) {
+    return std::wstring(key) + L"=" + value + L"\r\n";
+}
+
+std::wstring WithoutTrailingBackslash(const std::wstring& folder) {
+    if (!folder.empty() && folder.back() == L'\\')
+        return folder.substr(0, folder.size() - 1);
+    return folder;
+}
+
+// "folder\*" or "folder*.ext" style search pattern; a folder ending in a backslash gets none added.
+std::wstring SearchPattern(const std::wstring& folder, const wchar_t* tail) {
+    if (!folder.empty() && folder.back() == L'\\')
+        return folder + tail;
+    return folder + L"\\" + tail;
+}
+
+std::wstring SizeText(ULONGLONG size) {
+    return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
+}
+
+std::wstring Upper(std::wstring text) {
+    if (!text.empty())
+        CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Both exclusion lists of a files disc: the general one and, when the task names one, its own.
+bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
+    CExclusionListMgr general;
+    CExclusionListMgr own(disc.ExclusionList);
+    CExclusionListMgr* lists[] = {&general, disc.ExclusionList.empty() ? nullptr : &own};
+    for (CExclusionListMgr* list : lists) {
+        if (!list)
+            continue;
+        DWORD count = 0;
+        if (!list->GetExclusionList(&count, nullptr, 0)) {
+            Log(kCreateBrnFileListFile);
+            return false;
+        }
+        std::vector<std::wstring> entries(count);
+        if (!list->GetExclusionList(&count, entries.data(), count)) {
+            Log(kCreateBrnFileListFile, LogHex(count));
+            return false;
+        }
+        exclusions->Add(entries);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ShowSizeBox(const wchar_t* text) {
+    MessageBoxW(nullptr, text, L"Brenlow", MB_OK | MB_ICONERROR);
+}
+
+bool CJobFile::Create(const std::wstring& path) {
+    Close();
+    file_.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) {
+        Log(writer_, LogHexPath(GetLastError(), path));
+        return false;
+    }
+    const wchar_t mark = kByteOrderMark;
+    DWORD written = 0;
+    if (!WriteFile(file_.Get(), &mark, sizeof mark, &written, nullptr) || written != sizeof mark) {
+        Log(writer_, LogHexHex(GetLastError(), kByteOrderMark));
+        file_.Reset();
+        return false;
+    }
+    return true;
+}
+
+bool CJobFile::Write(const std::wstring& text) {
+    if (!file_) {
+        Log(writer_, LogHexPath(ERROR_INVALID_HANDLE, text));
+        return false;
+    }
+    buffer_ += text;
+    lastText_.assign(text);
+    return buffer_.size() < kFlushChars || Flush(text);
+}
+
+bool CJobFile::Flush(const std::wstring& text) {
+    const char* bytes = reinterpret_cast<const char*>(buffer_.data());
+    size_t left = buffer_.size() * sizeof(wchar_t);
+    while (left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
+        if (!WriteFile(file_.Get(), bytes, chunk, &written, nullptr) || written == 0) {
+            const DWORD error = GetLastError();
+            Log(writer_, LogHexPath(error ? error : ERROR_WRITE_FAULT, text));
+            buffer_.clear();
+            return false;
+        }
+        bytes += written;
+        left -= written;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool CJobFile::Close() {
+    if (!file_)
+        return true;
+    const bool ok = buffer_.empty() || Flush(lastText_);
+    file_.Reset();
+    return ok;
+}
+
+void CExclusionSet::Add(const std::vector<std::wstring>& entries) {
+    for (const std::wstring& entry : entries) {
+        if (lengths_.size() <= entry.size())
+            lengths_.resize(entry.size() + 1, false);
+        lengths_[entry.size()] = true;
+        upper_.insert(Upper(entry));
+    }
+}
+
+bool CExclusionSet::Contains(const std::wstring& path) const {
+    // Most paths differ in length from every entry; only those that do not are compared.
+    if (path.size() >= lengths_.size() || !lengths_[path.size()])
+        return false;
+    return upper_.count(Upper(path)) != 0;
+}
+
+bool CreateDiscInfoFile(const std::wstring& infoFilePath,
+                        const std::wstring& driveText,
+                        int discType,
+                        const std::wstring& listFilePath,
+                        DiscData disc) {
+    CJobFile file(kCreateDiscInfoFile);
+    if (!file.Create(infoFilePath))
+        return false;
+    auto write = [&](const std::wstring& line) { return file.Write(line); };
+    if (!write(SectionLine(L"MainUI")) || !write(KeyLine(L"WndTitle", g_LangAppData.AppName)) ||
+        !write(SectionLine(L"ProgressUI")) || !write(KeyLine(L"Title", g_LangAppData.AppName)) ||
+        !write(SectionLine(L"WriteInfo")) || !write(KeyLine(L"Title", disc.Name)))
+        return false;
+    if (disc.Type < 0 || disc.Type >= kTaskTypeCount) {
+        Log(kCreateDiscInfoFile, LogHex(static_cast<DWORD>(disc.Type)));
+        return false;
+    }
+    if (!write(KeyLine(L"WritingType", kWritingTypes[disc.Type])) || !write(KeyLine(L"WriteData", listFilePath)))
+        return false;
+    if (disc.Type == TaskType_Files_Bootable) {
+        if (disc.BootImgType < 0 || disc.BootImgType >= kBootImgTypeCount) {
+            Log(kCreateDiscInfoFile, LogHexPath(static_cast<DWORD>(disc.BootImgType), disc.Name));
+            return false;
+        }
+        if (!write(KeyLine(L"BootImg", disc.BootImg)) ||
+            !write(KeyLine(L"BootImgType", std::wstring(1, static_cast<wchar_t>(L'0' + disc.BootImgType)))))
+            return false;
+    }
+    if (!write(KeyLine(L"ODD", driveText)))
+        return false;
+    if (discType < 0 || discType >= kDiscTypeCount) {
+        Log(kCreateDiscInfoFile, LogHexPath(static_cast<DWORD>(discType), disc.Name));
+        return false;
+    }
+    if (!write(KeyLine(L"Disc", kDiscNames[discType])) || !write(KeyLine(L"WritingSpeed", L"2")) ||
+        !write(SectionLine(L"Option")))
+        return false;
+    if (!disc.VolumeLabel.empty() && !write(KeyLine(L"VolumeLabel", disc.VolumeLabel)))
+        return false;
+    return file.Close();
+}
+
+bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const std::wstring& actIniPath, DiscData disc) {
+    CJobFile file(kCreateBrnFileListFile);
+    if (!file.Create(listFilePath))
+        return false;
+    const std::wstring folder = WithoutTrailingBackslash(disc.Folder);
+
+    ULONGLONG total = 0;
+    switch (disc.Type) {
+    case TaskType_ISO:
+        if (!WriteBrnFilesInfo_ISO(folder, &file, discType)) {
+            Log(kCreateBrnFileListFile, folder);
+            return false;
+        }
+        break;
+    case TaskType_Image:
+        if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, &file, discType, actIniPath)) {
+            Log(kCreateBrnFileListFile, folder);
+            return false;
+        }
+        break;
+    case TaskType_Files:
+    case TaskType_Files_Bootable: {
+        CExclusionSet exclusions;
+        if (!ReadExclusionLists(disc, &exclusions))
+            return false;
+        if (!WriteBrnFilesInfo_Files(&file, folder, folder, discType, exclusions, &total, nullptr)) {
+            Log(kCreateBrnFileListFile, folder);
+            return false;
+        }
+        break;
+    }
+    default:
+        Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
+        return false;
+    }
+
+    if (disc.Type == TaskType_Files_Bootable) {
+        // The engine takes the boot image from the info file, but it still takes room on the disc.
+        handles::UniqueFile bootImage(CreateFileW(disc.BootImg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size = {};
+        if (!bootImage || !GetFileSizeEx(bootImage.Get(), &size)) {
+            Log(kCreateBrnFileListFile, LogHexPath(GetLastError(), disc.BootImg));
+            return false;
+        }
+        total += static_cast<ULONGLONG>(size.QuadPart);
+    }
+    if (disc.Type == TaskType_Files || disc.Type == TaskType_Files_Bootable) {
+        const ULONGLONG writable = GetWritableDiscSize(discType);
+        if (total > writable) {
+            Log(kCreateBrnFileListFile, SizeText(writable));
+            Log(kCreateBrnFileListFile, SizeText(total));
+            file.Close();
+            ShowSizeBox(kFolderOverSizeMessage);
+            return false;
+        }
+    }
+    if (!file.Write(L"\r\n"))
+        return false;
+    return file.Close();
+}
+
+bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType) {
+    const std::wstring pattern = SearchPattern(dataFolder, L"*.iso");
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        Log(kWriteIso, LogHexPath(GetLastError(), pattern));
+        return false;
+    }
+    FindClose(search);
+    const std::wstring path = WithoutTrailingBackslash(dataFolder) + L"\\" + found.cFileName;
+    if (!FileExists(path)) {
+        Log(kWriteIso, path);
+        return false;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) {
+        Log(kWriteIso, LogHexPath(GetLastError(), path));
+        return false;
+    }
+    const ULONGLONG size = (static_cast<ULONGLONG>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    const ULONGLONG writable = GetWritableDiscSize(discType);
+    if (size > writable) {
+        Log(kWriteIso, SizeText(writable));
+        Log(kWriteIso, SizeText(size));
+        ShowSizeBox(kFileOverSizeMessage);
+        return false;
+    }
+    return listFile->Write(path + L"\t\r\n");
+}
+
+bool WriteBrnFilesInfo_Image(DWORD discNumber,
+                             const std::wstring& dataFolder,
+                             CJobFile* listFile,
+                             int discType,
+                             const std::wstring& actIniPath) {
+    std::vector<std::wstring> entries;
+    if (!GetImageFilePathsInTargetDisc(&entries, dataFolder, discType, actIniPath, discNumber)) {
+        Log(kWriteImage, LogPair(dataFolder, LogHex(discNumber)));
+        return false;
+    }
+    for (const std::wstring& path : entries) {
+        const size_t slash = path.find_last_of(L"\\/:");
+        const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        if (!listFile->Write(path + L"\t\\" + name + L"\r\n"))
+            return false;
+    }
+    return true;
+}
+
+bool WriteBrnFilesInfo_Files(CJobFile* listFile,
+                             const std::wstring& rootFolder,
+                             const std::wstring& currentFolder,
+                             int discType,
+                             const CExclusionSet& exclusions,
+                             ULONGLONG* total,
+                             DWORD* entryCount) {
+    if (total)
+        *total = 0;
+    if (entryCount)
+        *entryCount = 0;
+    const std::wstring pattern = SearchPattern(currentFolder, L"*");
+    WIN32_FIND_DATAW found = {};
+    handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) {
+        Log(kWriteFiles, LogHexPath(GetLastError(), pattern));
+        return false;
+    }
+    const std::wstring base = WithoutTrailingBackslash(currentFolder) + L"\\";
+    const size_t rootLength = WithoutTrailingBackslash(rootFolder).size();
+    std::wstring path;
+    do {
+        const wchar_t* name = found.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
+            continue;
+        path.assign(base).append(name);
+        if (entryCount)
+            ++*entryCount;
+        if (exclusions.Contains(path))
+            continue;
+
+        ULONGLONG size = 0;
+        bool listed = true;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            DWORD below = 0;
+            if (!WriteBrnFilesInfo_Files(listFile, rootFolder, path, discType, exclusions, &size, &below)) {
+                Log(kWriteFiles, path);
+                return false;
+            }
+            listed = below == 0;
+        } else {
+            size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        }
+        if (total)
+            *total += size;
+        if (listed && listFile) {
+            std::wstring line = path;
+            line += L'\t';
+            if (path.size() <= rootLength || path[rootLength] != L'\\')
+                line += L'\\';
+            line.append(path, rootLength, std::wstring::npos);
+            line += L"\r\n";
+            if (!listFile->Write(line))
+                return false;
+        }
+    } while (FindNextFileW(search.Get(), &found));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) {
+        Log(kWriteFiles, LogHexPath(error, pattern));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace MkDiscDlg

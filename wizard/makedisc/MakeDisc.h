@@ -1,0 +1,205 @@
+// Making one disc's data: the image pieces through the splitter, the bootable ISO through the mastering tool,
+// and the two job files the burning engine reads. Runs on the progress dialog's worker thread, except the
+// bootable-ISO route's choice, naming, free-space check and clean-up, which the make page runs itself.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/discset/TamselSet.h"
+#include "winutil/Handles.h"
+
+// The make step's parameter block: what the select and check pages chose, and where the page reports.
+struct MkDiscDlgData {
+    std::wstring ActIniPath;
+    std::wstring LangIniPath;
+    int SetIndex = 0;
+    WCHAR DrvLttr = 0;
+    int DiscType = 0;
+    DWORD DiscCount = 0;
+    DiscData* Discs = nullptr;
+    DWORD CheckedCount = 0;
+    DWORD* CheckedIndexes = nullptr;
+    int* Result = nullptr;
+    DWORD* DiscsMade = nullptr;
+    int* Detail = nullptr;
+};
+
+// Result of a preparation worker and of the progress dialog that runs it.
+enum PrepareResult {
+    PrepareResult_NotRun = -1,
+    PrepareResult_Ready = 0,
+    PrepareResult_JobFilesFailed = 1,
+    PrepareResult_SplitFailed = 2,
+    PrepareResult_IsoFailed = 3,
+};
+
+// The mastering tool, looked for beside the program.
+extern const std::wstring g_oscdimgFileName;
+// The current disc's bootable ISO; its folder is the work folder. Set by CreateBootableIsoPath, emptied by
+// the make page.
+extern std::wstring g_bootIsoPath;
+
+namespace MkDiscDlg {
+
+// Room of the made-file list: a disc holds at most 500 plan entries, a run makes at most two files each.
+constexpr DWORD kMadeFileCapacity = 1000;
+constexpr DWORD kMaxDiscEntries = 500;
+
+// Handed to the progress dialog: the worker, its argument and the language INI for the dialog's text.
+struct PrepareParam {
+    int(WINAPI* Worker)(void* argument) = nullptr;
+    void* Argument = nullptr;
+    std::wstring LangIniPath;
+};
+
+// The ordinary route's argument.
+struct DiscPrepareParam {
+    MkDiscDlgData* Block = nullptr;
+    std::wstring* InfoFilePath = nullptr;
+    std::wstring* ListFilePath = nullptr;
+    DWORD* MadeFileCount = nullptr;
+    std::wstring* MadeFiles = nullptr;
+    DWORD MadeFileCapacity = kMadeFileCapacity;
+};
+
+// The bootable-ISO route's argument.
+struct IsoPrepareParam {
+    MkDiscDlgData* Block = nullptr;
+    std::wstring* InfoFilePath = nullptr;
+    std::wstring* ListFilePath = nullptr;
+    std::wstring ToolPath;
+};
+
+// One piece the splitter is to make for the disc.
+struct SplitPiece {
+    std::wstring Path;
+    DWORD Index = 0;
+};
+
+// The disc at checked[made], or null (logged under `caller`) when the block does not name one.
+const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
+
+// Clears a file's read-only attribute so that it can be deleted.
+void ClearReadOnly(const std::wstring& path, DWORD attributes);
+
+// --- Disc preparation ---
+int WINAPI PrepareOfBrningDiscCapsulated(void* argument);
+int WINAPI PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument);
+bool PrepareOfBrningDisc(const MkDiscDlgData* block, std::wstring* infoFilePath, std::wstring* listFilePath);
+bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
+                                             std::wstring* infoFilePath,
+                                             std::wstring* listFilePath);
+// Deletes the image files a preparation made (read-only cleared first), logging each; empties the list.
+void DeleteMadeFiles(DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity);
+
+// --- Image split runs ---
+bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity);
+// The entries of plan line `line` (the disc's number within its task) of an image task's data folder.
+bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
+                                   const std::wstring& dataFolder,
+                                   int discType,
+                                   const std::wstring& logText,
+                                   DWORD line);
+// The pieces among a disc's entries; the hash file's entry is never one.
+bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
+                               const std::wstring& hashFilePath,
+                               std::vector<SplitPiece>* pieces);
+// The first entry named like the configured hash file; untouched when none is.
+void FindWimHashFile(const std::vector<std::wstring>& entries, std::wstring* hashFilePath);
+// The splitter's arguments for one piece, every path value quoted.
+std::wstring SplitArguments(const std::wstring& imagePath,
+                            const std::wstring& splitFolder,
+                            DWORD index,
+                            const std::wstring& hashFilePath,
+                            const std::wstring& logPath);
+// Where the splitter logs: an absolute path under the common application-data folder.
+std::wstring SplitToolLogPath();
+
+// --- Bootable ISO route ---
+bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath);
+bool CreateBootableIsoPath();
+// The same, for a given moment (the work folder is named after it).
+bool CreateBootableIsoPathAt(const SYSTEMTIME& now);
+bool CheckFreeSizeToCreateBootableIso();
+bool IsFreeSizeEnough(ULONGLONG freeBytes, DWORD requiredGiB);
+// The mastering tool's arguments from the configured format, which must hold exactly three "%s" (a
+// percent sign as "%%"); false for any other format.
+bool FormatOscdimgArguments(const std::wstring& format,
+                            const std::wstring& bootImage,
+                            const std::wstring& sourceFolder,
+                            const std::wstring& isoPath,
+                            std::wstring* arguments);
+bool CreateBootableIso(const std::wstring& sourceFolder,
+                       const std::wstring& toolPath,
+                       const std::wstring& bootImage,
+                       int discType);
+void DeleteWorkFolderToMakeBootableIso();
+
+// --- Job files for the burning engine ---
+bool CreateDiscInfoFile(const std::wstring& infoFilePath,
+                        const std::wstring& driveText,
+                        int discType,
+                        const std::wstring& listFilePath,
+                        DiscData disc);
+bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const std::wstring& actIniPath, DiscData disc);
+
+// A job file being written: UTF-16LE text after the byte-order mark, buffered. Failures are logged under
+// the writer's name with the error and the text concerned.
+class CJobFile {
+  public:
+    explicit CJobFile(const wchar_t* writer) : writer_(writer) {}
+    ~CJobFile() { Close(); }
+    CJobFile(const CJobFile&) = delete;
+    CJobFile& operator=(const CJobFile&) = delete;
+
+    // Creates the file anew (read sharing) and writes the byte-order mark.
+    bool Create(const std::wstring& path);
+    bool Write(const std::wstring& text);
+    // Writes what is buffered and closes; false when the buffered text could not be written.
+    bool Close();
+
+  private:
+    bool Flush(const std::wstring& text);
+
+    const wchar_t* writer_;
+    handles::UniqueFile file_;
+    std::wstring buffer_;
+    std::wstring lastText_;  // named in the log when the write of the buffer fails
+};
+bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType);
+bool WriteBrnFilesInfo_Image(DWORD discNumber,
+                             const std::wstring& dataFolder,
+                             CJobFile* listFile,
+                             int discType,
+                             const std::wstring& actIniPath);
+
+// The exclusion entries of one disc, matched as whole paths without regard to case.
+class CExclusionSet {
+  public:
+    void Add(const std::vector<std::wstring>& entries);
+    bool Contains(const std::wstring& path) const;
+
+  private:
+    std::unordered_set<std::wstring> upper_;
+    std::vector<bool> lengths_;  // lengths_[n]: some entry is n characters long
+};
+
+bool WriteBrnFilesInfo_Files(CJobFile* listFile,
+                             const std::wstring& rootFolder,
+                             const std::wstring& currentFolder,
+                             int discType,
+                             const CExclusionSet& exclusions,
+                             ULONGLONG* total,
+                             DWORD* entryCount);
+
+// The two built-in English size messages, caption "Brenlow".
+constexpr wchar_t kFolderOverSizeMessage[] =
+    L"The total size of files in the specified folder is over the writable size of the disc.";
+constexpr wchar_t kFileOverSizeMessage[] =
+    L"The size of one file in the specified folder is over the writable size of the disc.";
+void ShowSizeBox(const wchar_t* text);
+
+}  // namespace MkDiscDlg

@@ -1,0 +1,313 @@
+// The pieces of an image disc: the disc's line of the recovery-data plan, and one run of the splitter for
+// each piece on it.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "MakeDisc.h"
+#include "PieceNaming.h"
+#include "core/discset/RcvData.h"
+#include "core/ini/Settings.h"
+#include "core/services/Common.h"
+#include "core/services/FileLocation.h"
+#include "core/services/Log.h"
+#include "core/services/Utilities.h"
+
+namespace MkDiscDlg {
+namespace {
+
+constexpr wchar_t kMakeSplitWimFile[] = L"MkDiscDlg::MakeSplitWimFile";
+constexpr wchar_t kGetImageFilePaths[] = L"MkDiscDlg::GetImageFilePathsInTargetDisc";
+constexpr wchar_t kGetTargetSplitWimFileData[] = L"MkDiscDlg::GetTargetSplitWimFileData";
+constexpr wchar_t kSplitToolLog[] = L"Orvelle\\Zarvik\\Brenlow\\Harlune.log";
+// Room of one plan entry, terminator included.
+constexpr size_t kEntryChars = 260;
+constexpr size_t kMaxEntryChars = kEntryChars - 1;
+
+// The whole plan of an image task's data folder for a disc type: one line per disc, LF after each line,
+// TAB between the paths of a line, an empty line at the end. The one place the planner is asked.
+bool ReadPlanText(const std::wstring& dataFolder, int discType, const std::wstring& logText, std::wstring* text) {
+    DWORD discCount = 0;
+    DWORD fileCount = 0;
+    if (!TamselSet::GetRcvDataInfo(dataFolder.c_str(), discType, &discCount, &fileCount, nullptr, 0, logText)) {
+        Log(kGetImageFilePaths, dataFolder);
+        return false;
+    }
+    const ULONGLONG capacity = static_cast<ULONGLONG>(fileCount) * (kEntryChars + 1) + 1;
+    if (capacity > MAXDWORD) {
+        Log(kGetImageFilePaths, dataFolder);
+        return false;
+    }
+    std::vector<wchar_t> buffer(static_cast<size_t>(capacity), L'\0');
+    if (!TamselSet::GetRcvDataInfo(dataFolder.c_str(), discType, &discCount, &fileCount, buffer.data(),
+                                   static_cast<DWORD>(capacity), logText)) {
+        Log(kGetImageFilePaths, dataFolder);
+        return false;
+    }
+    text->assign(buffer.data());
+    return true;
+}
+
+// The entries of one line of the plan text, counted from 0.
+bool PlanLine(const std::wstring& text, DWORD line, std::vector<std::wstring>* entries) {
+    entries->clear();
+    size_t position = 0;
+    DWORD lineNumber = 0;
+    bool found = false;
+    while (position < text.size() && text[position] != L'\n') {
+        const size_t lineEnd = text.find(L'\n', position);
+        if (lineEnd == std::wstring::npos) {
+            Log(kGetImageFilePaths, text.substr(position));
+            return false;
+        }
+        while (position <= lineEnd) {
+            size_t entryEnd = text.find(L'\t', position);
+            if (entryEnd == std::wstring::npos || entryEnd > lineEnd)
+                entryEnd = lineEnd;
+            if (lineNumber == line) {
+                found = true;
+                const std::wstring entry = text.substr(position, entryEnd - position);
+                if (entries->size() >= kMaxDiscEntries) {
+                    Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));
+                    Log(kGetImageFilePaths, entry);
+                    return false;
+                }
+                // Longer than a path may be: the splitter could not make it, nor the engine read it.
+                if (entry.size() > kMaxEntryChars) {
+                    Log(kGetImageFilePaths, entry);
+                    return false;
+                }
+                entries->push_back(entry);
+            }
+            position = entryEnd + 1;
+        }
+        ++lineNumber;
+    }
+    // A disc the plan does not have would be written empty.
+    if (!found) {
+        Log(kGetImageFilePaths, LogHexHex(line, lineNumber));
+        return false;
+    }
+    return true;
+}
+
+bool IsSameText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+// A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
+// escape the closing quote.
+std::wstring Quoted(const std::wstring& value) {
+    std::wstring quoted = L"\"" + value;
+    if (!value.empty() && value.back() == L'\\')
+        quoted += L'\\';
+    return quoted + L"\"";
+}
+
+// The splitter's log folder: made like the log ring's, only its last level, so a clean machine keeps the log.
+void CreateSplitToolLogFolder(const std::wstring& logPath) {
+    const size_t cut = logPath.find_last_of(L'\\');
+    if (cut != std::wstring::npos)
+        CreateDirectoryW(logPath.substr(0, cut).c_str(), nullptr);
+}
+
+}  // namespace
+
+std::wstring SplitToolLogPath() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE))
+        return std::wstring();
+    std::wstring base = folder;
+    if (!base.empty() && base.back() == L'\\')
+        base.pop_back();
+    return base + L"\\" + kSplitToolLog;
+}
+
+std::wstring SplitArguments(const std::wstring& imagePath,
+                            const std::wstring& splitFolder,
+                            DWORD index,
+                            const std::wstring& hashFilePath,
+                            const std::wstring& logPath) {
+    // A drive root alone ("X:") would be relative to that drive's current folder.
+    std::wstring folder = splitFolder;
+    if (folder.size() == 2 && folder[1] == L':')
+        folder += L'\\';
+    std::wstring arguments = L"/Split /WimFile:" + Quoted(imagePath) + L" /SplitDir:" + Quoted(folder) +
+                             L" /index:" + std::to_wstring(index);
+    if (!hashFilePath.empty())
+        arguments += L" /HashFile:" + Quoted(hashFilePath);
+    return arguments + L" /log:" + Quoted(logPath);
+}
+
+bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
+                                   const std::wstring& dataFolder,
+                                   int discType,
+                                   const std::wstring& logText,
+                                   DWORD line) {
+    if (!entries) {
+        Log(kGetImageFilePaths);
+        return false;
+    }
+    std::wstring plan;
+    return ReadPlanText(dataFolder, discType, logText, &plan) && PlanLine(plan, line, entries);
+}
+
+bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
+                               const std::wstring& hashFilePath,
+                               std::vector<SplitPiece>* pieces) {
+    if (!pieces) {
+        Log(kGetTargetSplitWimFileData);
+        return false;
+    }
+    pieces->clear();
+    bool hashSeen = false;
+    for (const std::wstring& entry : entries) {
+        if (!hashSeen && !hashFilePath.empty() && entry == hashFilePath) {
+            hashSeen = true;
+            continue;
+        }
+        // Only the last component's extension counts: a dot in a folder name is not one.
+        const std::wstring name = FileNameOf(entry);
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos)
+            continue;
+        const std::wstring extension = name.substr(dot + 1);
+        DWORD index = 0;
+        if (IsSameText(extension, L"tzr")) {
+            index = 1;
+        } else {
+            const unsigned long number = wcstoul(extension.c_str(), nullptr, 10);
+            if (!extension.empty() && iswdigit(extension[0]) && number > 0 && number <= MAXDWORD)
+                index = static_cast<DWORD>(number);
+        }
+        if (index > 0)
+            pieces->push_back(SplitPiece{entry, index});
+    }
+    return true;
+}
+
+void FindWimHashFile(const std::vector<std::wstring>& entries, std::wstring* hashFilePath) {
+    const std::wstring& hashName = g_ActRcvDataData.WimHashFileName;
+    if (!hashFilePath || hashName.empty())
+        return;
+    for (const std::wstring& entry : entries) {
+        if (IsSameText(FileNameOf(entry), hashName)) {
+            *hashFilePath = entry;
+            return;
+        }
+    }
+}
+
+bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
+    if (!block || !madeFileCount || !madeFiles) {
+        Log(kMakeSplitWimFile);
+        return false;
+    }
+    *madeFileCount = 0;
+    const DiscData* disc = CurrentDisc(*block, kMakeSplitWimFile);
+    if (!disc)
+        return false;
+    std::wstring folder = disc->Folder;
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+
+    // The image the plan was made from: the information file's name with "wim".
+    std::wstring plan;
+    std::vector<std::wstring> firstLine;
+    if (!ReadPlanText(folder, block->DiscType, block->ActIniPath, &plan) || !PlanLine(plan, 0, &firstLine) ||
+        firstLine.empty()) {
+        Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
+        return false;
+    }
+    const std::wstring imagePath = RenameExtension(firstLine.front(), L".wim");
+    if (imagePath.empty() || !FileExists(imagePath)) {
+        Log(kMakeSplitWimFile, imagePath.empty() ? firstLine.front() : imagePath);
+        return false;
+    }
+
+    const std::wstring& toolPath = g_ActAppData.SplitWimToolPath;
+    if (toolPath.empty() || GetFileAttributesW(toolPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Log(kMakeSplitWimFile, toolPath);
+        return false;
+    }
+
+    const std::wstring& codeList = g_ActAppData.SplitWimToolSccssExitCodeList;
+    DWORD codeCount = 0;
+    if (!Orvelle::Vessa::Common::ParseNumberList(nullptr, codeList.c_str(), &codeCount) || codeCount == 0) {
+        Log(kMakeSplitWimFile, codeList);
+        return false;
+    }
+    std::vector<int> codes(codeCount);
+    if (!Orvelle::Vessa::Common::ParseNumberList(codes.data(), codeList.c_str(), &codeCount) || codeCount == 0) {
+        Log(kMakeSplitWimFile, codeList);
+        return false;
+    }
+    codes.resize(codeCount);
+
+    std::vector<std::wstring> entries;
+    if (!PlanLine(plan, disc->DiscNumber, &entries)) {
+        Log(kMakeSplitWimFile, LogPair(folder, LogHex(disc->DiscNumber)));
+        return false;
+    }
+    std::wstring hashFilePath;
+    FindWimHashFile(entries, &hashFilePath);
+    std::vector<SplitPiece> pieces;
+    if (!GetTargetSplitWimFileData(entries, hashFilePath, &pieces)) {
+        Log(kMakeSplitWimFile, entries.empty() ? std::wstring() : entries.front());
+        return false;
+    }
+
+    const std::wstring logPath = SplitToolLogPath();
+    if (!pieces.empty())
+        CreateSplitToolLogFolder(logPath);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const SplitPiece& piece = pieces[i];
+        const size_t slash = piece.Path.rfind(L'\\');
+        const std::wstring splitFolder = slash == std::wstring::npos ? std::wstring() : piece.Path.substr(0, slash);
+        const bool withHash = i == 0 && !hashFilePath.empty();
+        const std::wstring arguments =
+            SplitArguments(imagePath, splitFolder, piece.Index, withHash ? hashFilePath : std::wstring(), logPath);
+
+        // Entered before the run, so a failed run's partial files are deleted with the others.
+        const std::wstring infoPath = piece.Path + L".inf";
+        std::vector<std::wstring> made;
+        if (withHash)
+            made.push_back(hashFilePath);
+        made.push_back(piece.Path);
+        made.push_back(infoPath);
+        for (const std::wstring& path : made) {
+            if (*madeFileCount >= capacity) {
+                Log(kMakeSplitWimFile, LogHexPath(capacity, path));
+                return false;
+            }
+            madeFiles[(*madeFileCount)++] = path;
+        }
+
+        PROCESS_INFORMATION process = {};
+        DWORD exitCode = 0;
+        if (!ExecuteFile(toolPath, arguments, true, &process, &exitCode)) {
+            Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
+            return false;
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        if (std::find(codes.begin(), codes.end(), static_cast<int>(exitCode)) == codes.end()) {
+            Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
+            Log(kMakeSplitWimFile, LogHex(exitCode));
+            return false;
+        }
+        for (const std::wstring* path : {&piece.Path, &infoPath}) {
+            if (!FileExists(*path)) {
+                Log(kMakeSplitWimFile, *path);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace MkDiscDlg
