@@ -11,7 +11,6 @@ constexpr wchar_t kCapsulated[] = L"MkDiscDlg::PrepareOfBrningDiscCapsulated";
 constexpr wchar_t kCapsulatedIso[] = L"MkDiscDlg::PrepareOfBrningDiscCapsulated_FilesBootableToIso";
 constexpr wchar_t kPrepare[] = L"MkDiscDlg::PrepareOfBrningDisc";
 constexpr wchar_t kPrepareIso[] = L"MkDiscDlg::PrepareOfBrningDisco_FilesBootableToIso";
-constexpr wchar_t kDeleteMadeFiles[] = L"MkDiscDlg::DeleteMadeFiles";
 
 // A new empty file "QVZ<hex>.tmp" in the temporary folder.
 bool MakeTempFileName(const wchar_t* caller, std::wstring* path) {
@@ -145,20 +144,6 @@ bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
     disc.BootImg.clear();
     return WriteJobFiles(kPrepareIso, *block, disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath,
                          listFilePath);
-}
-
-void DeleteMadeFiles(DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
-    if (!madeFileCount || !madeFiles)
-        return;
-    const DWORD count = *madeFileCount < capacity ? *madeFileCount : capacity;
-    Log(kDeleteMadeFiles, LogHex(*madeFileCount));
-    for (DWORD i = 0; i < count; ++i) {
-        Log(kDeleteMadeFiles, madeFiles[i]);
-        ClearReadOnly(madeFiles[i], GetFileAttributesW(madeFiles[i].c_str()));
-        DeleteFileW(madeFiles[i].c_str());
-        madeFiles[i].clear();
-    }
-    *madeFileCount = 0;
 }
 
 }  // namespace MkDiscDlg

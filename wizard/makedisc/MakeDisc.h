@@ -92,8 +92,6 @@ bool PrepareOfBrningDisc(const MkDiscDlgData* block, std::wstring* infoFilePath,
 bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
                                              std::wstring* infoFilePath,
                                              std::wstring* listFilePath);
-// Deletes the image files a preparation made (read-only cleared first), logging each; empties the list.
-void DeleteMadeFiles(DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity);
 
 // --- Image split runs ---
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity);
