@@ -34,7 +34,7 @@ bool WriteJobFiles(const wchar_t* caller,
                    std::wstring* listFilePath) {
     if (!MakeTempFileName(caller, infoFilePath) || !MakeTempFileName(caller, listFilePath))
         return false;
-    const std::wstring driveText = std::wstring(1, block.DrvLttr) + L":\\";
+    const std::wstring driveText = std::wstring(1, block.DriveLetter) + L":\\";
     if (!CreateDiscInfoFile(*infoFilePath, driveText, block.DiscType, *listFilePath, disc)) {
         Log(caller, LogHexPath(discIndex, *infoFilePath));
         return false;
@@ -68,7 +68,7 @@ void ClearReadOnly(const std::wstring& path, DWORD attributes) {
     SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
 }
 
-int WINAPI PrepareOfBrningDiscCapsulated(void* argument) {
+int PrepareOfBrningDiscCapsulated(void* argument) {
     DiscPrepareParam* param = static_cast<DiscPrepareParam*>(argument);
     if (!param || !param->Block || !param->MadeFileCount || !param->MadeFiles) {
         Log(kCapsulated);
@@ -92,7 +92,7 @@ int WINAPI PrepareOfBrningDiscCapsulated(void* argument) {
     return PrepareResult_Ready;
 }
 
-int WINAPI PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument) {
+int PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument) {
     IsoPrepareParam* param = static_cast<IsoPrepareParam*>(argument);
     if (!param || !param->Block) {
         Log(kCapsulatedIso);
@@ -104,7 +104,7 @@ int WINAPI PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument) {
     const DiscData disc = *current;
     if (!CreateBootableIso(disc.Folder, param->ToolPath, disc.BootImg, param->Block->DiscType)) {
         Log(kCapsulatedIso);
-        return PrepareResult_IsoFailed;
+        return PrepareResult_BootIsoFailed;
     }
     if (!PrepareOfBrningDisco_FilesBootableToIso(param->Block, param->InfoFilePath, param->ListFilePath)) {
         Log(kCapsulatedIso);

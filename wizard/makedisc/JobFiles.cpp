@@ -6,6 +6,7 @@
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
 #include "core/services/Log.h"
+#include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
 
@@ -82,7 +83,7 @@ bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
 }  // namespace
 
 void ShowSizeBox(const wchar_t* text) {
-    MessageBoxW(nullptr, text, L"Brenlow", MB_OK | MB_ICONERROR);
+    ShowBuiltInMessageBox(nullptr, text, MB_OK | MB_ICONERROR);
 }
 
 bool CJobFile::Create(const std::wstring& path) {

@@ -8,33 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "PageProtocol.h"
 #include "core/discset/TamselSet.h"
 #include "winutil/Handles.h"
-
-// The make step's parameter block: what the select and check pages chose, and where the page reports.
-struct MkDiscDlgData {
-    std::wstring ActIniPath;
-    std::wstring LangIniPath;
-    int SetIndex = 0;
-    WCHAR DrvLttr = 0;
-    int DiscType = 0;
-    DWORD DiscCount = 0;
-    DiscData* Discs = nullptr;
-    DWORD CheckedCount = 0;
-    DWORD* CheckedIndexes = nullptr;
-    int* Result = nullptr;
-    DWORD* DiscsMade = nullptr;
-    int* Detail = nullptr;
-};
-
-// Result of a preparation worker and of the progress dialog that runs it.
-enum PrepareResult {
-    PrepareResult_NotRun = -1,
-    PrepareResult_Ready = 0,
-    PrepareResult_JobFilesFailed = 1,
-    PrepareResult_SplitFailed = 2,
-    PrepareResult_IsoFailed = 3,
-};
 
 // The mastering tool, looked for beside the program.
 extern const std::wstring g_oscdimgFileName;
@@ -47,13 +23,6 @@ namespace MkDiscDlg {
 // Room of the made-file list: a disc holds at most 500 plan entries, a run makes at most two files each.
 constexpr DWORD kMadeFileCapacity = 1000;
 constexpr DWORD kMaxDiscEntries = 500;
-
-// Handed to the progress dialog: the worker, its argument and the language INI for the dialog's text.
-struct PrepareParam {
-    int(WINAPI* Worker)(void* argument) = nullptr;
-    void* Argument = nullptr;
-    std::wstring LangIniPath;
-};
 
 // The ordinary route's argument.
 struct DiscPrepareParam {
@@ -86,8 +55,9 @@ const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 void ClearReadOnly(const std::wstring& path, DWORD attributes);
 
 // --- Disc preparation ---
-int WINAPI PrepareOfBrningDiscCapsulated(void* argument);
-int WINAPI PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument);
+// The two workers, run by the progress dialog (MkDiscDlg::PrepareFunc).
+int PrepareOfBrningDiscCapsulated(void* argument);
+int PrepareOfBrningDiscCapsulated_FilesBootableToIso(void* argument);
 bool PrepareOfBrningDisc(const MkDiscDlgData* block, std::wstring* infoFilePath, std::wstring* listFilePath);
 bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
                                              std::wstring* infoFilePath,
@@ -193,11 +163,12 @@ bool WriteBrnFilesInfo_Files(CJobFile* listFile,
                              ULONGLONG* total,
                              DWORD* entryCount);
 
-// The two built-in English size messages, caption "Brenlow".
+// The two built-in English size messages.
 constexpr wchar_t kFolderOverSizeMessage[] =
     L"The total size of files in the specified folder is over the writable size of the disc.";
 constexpr wchar_t kFileOverSizeMessage[] =
     L"The size of one file in the specified folder is over the writable size of the disc.";
+// Shown from the worker thread, without an owner.
 void ShowSizeBox(const wchar_t* text);
 
 }  // namespace MkDiscDlg

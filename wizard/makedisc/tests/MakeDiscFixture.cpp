@@ -91,7 +91,7 @@ MkDiscDlgData& MakeDiscTest::Block(const DiscData& disc, int discType) {
     block_ = MkDiscDlgData();
     block_.ActIniPath = dir_ / L"Action.ini";
     block_.LangIniPath = dir_ / L"Language.ini";
-    block_.DrvLttr = L'D';
+    block_.DriveLetter = L'D';
     block_.DiscType = discType;
     block_.DiscCount = static_cast<DWORD>(discs_.size());
     block_.Discs = discs_.data();
