@@ -38,12 +38,43 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     return TRUE;
 }
 
+struct BoxContents {
+    int buttons = 0;
+    bool other = false;  // a control that no message box has
+};
+
+BOOL CALLBACK InspectChild(HWND child, LPARAM param) {
+    auto* contents = reinterpret_cast<BoxContents*>(param);
+    const int id = GetDlgCtrlID(child);
+    if (HasClass(child, L"Button")) {
+        // The buttons a message box can carry: OK .. No, Help, Try Again, Continue.
+        const bool boxButton = (id >= IDOK && id <= IDNO) || id == IDHELP || id == IDTRYAGAIN || id == IDCONTINUE;
+        const LONG_PTR kind = GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (boxButton && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON))
+            ++contents->buttons;
+        else
+            contents->other = true;
+    } else if (!HasClass(child, L"Static")) {
+        contents->other = true;
+    }
+    return TRUE;
+}
+
+// A message box is a dialog whose controls are only its texts, its icon and its standard push buttons;
+// the wizard's frame, the progress dialog or a product's own dialog all carry other controls.
+bool IsMessageBox(HWND h) {
+    if (!HasClass(h, L"#32770"))
+        return false;
+    BoxContents contents;
+    EnumChildWindows(h, InspectChild, reinterpret_cast<LPARAM>(&contents));
+    return contents.buttons > 0 && !contents.other;
+}
+
 BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
     auto* data = reinterpret_cast<FindData*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
-    // A message box is a dialog with an OK, Cancel, Yes or No button and no other controls of ours.
-    if (pid == data->pid && IsWindowVisible(h) && HasClass(h, L"#32770"))
+    if (pid == data->pid && IsWindowVisible(h) && IsMessageBox(h))
         data->boxes.push_back(h);
     return TRUE;
 }
