@@ -13,10 +13,4 @@ std::vector<DWORD> MakeTickedIndexes(const std::vector<ListItem>& items, DWORD d
     return indexes;
 }
 
-DWORD TickedCountAfterBoxClick(DWORD tickedNow, bool clickedItemTickedNow) {
-    if (clickedItemTickedNow)
-        return tickedNow > 0 ? tickedNow - 1 : 0;
-    return tickedNow + 1;
-}
-
 }  // namespace ChkDiscDlg

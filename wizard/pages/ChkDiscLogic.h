@@ -1,5 +1,4 @@
-// The check page's decisions, apart from its window: the ticked-index array and the tick count a click on
-// a check box leads to.
+// The check page's decision apart from its window: the ticked-index array that Next hands on.
 #pragma once
 #include <windows.h>
 
@@ -16,7 +15,5 @@ struct ListItem {
 // The array Next hands on: discCount entries, zero-filled, whose first *tickedCount entries are the discs
 // of the ticked items in list order.
 std::vector<DWORD> MakeTickedIndexes(const std::vector<ListItem>& items, DWORD discCount, DWORD* tickedCount);
-// The list view toggles a clicked check box only after telling the page, so the count is predicted.
-DWORD TickedCountAfterBoxClick(DWORD tickedNow, bool clickedItemTickedNow);
 
 }  // namespace ChkDiscDlg

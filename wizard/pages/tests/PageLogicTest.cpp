@@ -241,10 +241,6 @@ TEST(CheckLogic, TickedIndexesInListOrderSizedToTheDiscCount) {
         EXPECT_EQ(c.indexes, ChkDiscDlg::MakeTickedIndexes(c.items, c.discCount, &ticked));
         EXPECT_EQ(c.ticked, ticked);
     }
-    EXPECT_EQ(2u, ChkDiscDlg::TickedCountAfterBoxClick(3, true));
-    EXPECT_EQ(4u, ChkDiscDlg::TickedCountAfterBoxClick(3, false));
-    EXPECT_EQ(0u, ChkDiscDlg::TickedCountAfterBoxClick(1, true));
-    EXPECT_EQ(1u, ChkDiscDlg::TickedCountAfterBoxClick(0, false));
 }
 
 LangIni::FnshData FinishTexts() {
