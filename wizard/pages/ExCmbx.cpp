@@ -5,9 +5,8 @@
 #include <cstdarg>
 #include <vector>
 
+#include "Screen.h"
 #include "core/services/Log.h"
-
-extern int g_DpiY;
 
 namespace {
 
@@ -92,7 +91,7 @@ CExCmbx::~CExCmbx() {
 }
 
 HIMAGELIST CExCmbx::MakeIconList(int index[ExCmbx::kIconCount]) const {
-    const int size = MulDiv(32, g_DpiY, 96);
+    const int size = ScaleY(32);
     HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 15, 1);
     HICON icons[ExCmbx::kIconCount] = {};
     // One load of each library for all of its icons.
