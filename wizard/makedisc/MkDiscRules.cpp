@@ -6,6 +6,7 @@
 #include "core/services/BrnAppCnctor.h"
 #include "core/services/Common.h"
 #include "core/services/Log.h"
+#include "pages/PageCommon.h"
 #include "state/StateIni.h"
 #include "winutil/Handles.h"
 
@@ -99,14 +100,6 @@ bool WaitForAcPower(PowerStatus& power, const std::function<bool()>& askAgain) {
     return true;
 }
 
-std::wstring ReplaceAllText(std::wstring text, const std::wstring& from, const std::wstring& to) {
-    if (from.empty())
-        return text;
-    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 bool LoadDescriptionText(const std::wstring& path, const std::wstring& discName, std::wstring* text) {
     const ULONGLONG size = Orvelle::Vessa::Common::MyGetFileSizeEx(path);
     if (size == 0) {
@@ -138,7 +131,7 @@ bool LoadDescriptionText(const std::wstring& path, const std::wstring& discName,
             break;
         content.push_back(unit);
     }
-    *text = ReplaceAllText(content, L"%DiscName%", discName);
+    *text = Pages::ReplaceAll(content, L"%DiscName%", discName);
     return true;
 }
 

@@ -50,9 +50,6 @@ constexpr ULONGLONG kMaxDescriptionBytes = 4ull * 1024 * 1024;
 // empty, too large or unreadable file.
 bool LoadDescriptionText(const std::wstring& path, const std::wstring& discName, std::wstring* text);
 
-// Every occurrence of `from` replaced by `to`, as plain text.
-std::wstring ReplaceAllText(std::wstring text, const std::wstring& from, const std::wstring& to);
-
 // The folders CreateFolderTree creates for a file path, outermost first: one per backslash after a drive
 // root ("C:\"), or after the server and share of a "\\server\share\" path.
 std::vector<std::wstring> FolderTreeLevels(const std::wstring& filePath);
