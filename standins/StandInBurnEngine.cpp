@@ -1,9 +1,10 @@
 // The burning engine as the connector starts it: "/F:" and the disc info file's path, unquoted, to the end
 // of the command line. Each run N (from 1) records its command line, keeps copies of the info file and of
 // the file list it names as "<own file>.<N>.info" and "<own file>.<N>.list", and "writes the disc": every
-// listed file is copied to its destination below the folder that [Control] DiscFolder names (an entry with
-// no destination, an ISO, keeps its file name there), and every listed folder is made there. The exit code
-// is ExitCode<N>, else ExitCode, else 0.
+// listed file is copied to its destination below the folder that [Control] DiscFolder<N>, else DiscFolder,
+// names (an entry with no destination, an ISO, keeps its file name there), and every listed folder is made
+// there. With HoldUntil it first waits until that file exists, as an engine does while it writes. The exit
+// code is ExitCode<N>, else ExitCode, else 0.
 #include <windows.h>
 
 #include <string>
@@ -93,6 +94,10 @@ int wmain() {
     UINT run = 1;
     while (Exists(Numbered(self, run, L".info")))
         ++run;
+    // A test keeps the engine running until a file of its choice exists (ten minutes at most).
+    const std::wstring holdUntil = standin::ControlText(nullptr, L"HoldUntil", L"");
+    for (DWORD waited = 0; !holdUntil.empty() && !Exists(holdUntil) && waited < 600000; waited += 50)
+        Sleep(50);
     const size_t switchAt = commandLine.find(L"/F:");
     const std::wstring infoPath = switchAt == std::wstring::npos ? std::wstring() : commandLine.substr(switchAt + 3);
     CopyFileW(infoPath.c_str(), Numbered(self, run, L".info").c_str(), FALSE);
@@ -101,7 +106,8 @@ int wmain() {
     GetPrivateProfileStringW(L"WriteInfo", L"WriteData", L"", listPath, MAX_PATH * 2, infoPath.c_str());
     CopyFileW(listPath, Numbered(self, run, L".list").c_str(), FALSE);
 
-    const std::wstring discFolder = standin::ControlText(nullptr, L"DiscFolder", L"");
+    const std::wstring discFolder = standin::ControlText(
+        nullptr, (L"DiscFolder" + std::to_wstring(run)).c_str(), standin::ControlText(nullptr, L"DiscFolder", L"").c_str());
     std::wstring listText;
     if (!discFolder.empty() && (!ReadUtf16(listPath, &listText) || !WriteDisc(listText, discFolder)))
         ExitProcess(standin::ControlNumber(nullptr, L"FailureCode", 1));
