@@ -1,7 +1,7 @@
 // Stand-in for the backup product's common-dialog library "KVQCmnDlg.dll". Records each load (with the
 // loading program's path) and each call. ShowAttentionToDiscFormatDlg shows a real modal dialog owned by
-// its caller's window (caption "Disc format", OK = 1, Cancel = 2) and, once a button closed it, returns
-// Result of "KVQCmnDlg.dll.ctl" when that is given, else the button's id.
+// its caller's window (caption "Disc format", a check box, OK = 1, Cancel = 2) and, once a button closed
+// it, returns Result of "KVQCmnDlg.dll.ctl" when that is given, else the button's id.
 #include <windows.h>
 
 #include <cstdio>
@@ -51,8 +51,8 @@ std::vector<WORD> AttentionTemplate() {
     t.push_back(HIWORD(style));
     t.push_back(0);  // extended style
     t.push_back(0);
-    t.push_back(3);  // controls
-    for (short v : {0, 0, 220, 70})
+    t.push_back(4);  // controls
+    for (short v : {0, 0, 220, 72})
         t.push_back(static_cast<WORD>(v));
     t.push_back(0);  // no menu
     t.push_back(0);  // default class
@@ -60,8 +60,9 @@ std::vector<WORD> AttentionTemplate() {
     t.push_back(8);
     AddText(&t, L"MS Shell Dlg");
     AddControl(&t, SS_LEFT, 10, 10, 200, 24, 100, 0x0082, L"Discs that already hold data are formatted first.");
-    AddControl(&t, BS_DEFPUSHBUTTON | WS_TABSTOP, 55, 45, 50, 14, IDOK, 0x0080, L"OK");
-    AddControl(&t, BS_PUSHBUTTON | WS_TABSTOP, 115, 45, 50, 14, IDCANCEL, 0x0080, L"Cancel");
+    AddControl(&t, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 32, 200, 10, 101, 0x0080, L"Do not show this again");
+    AddControl(&t, BS_DEFPUSHBUTTON | WS_TABSTOP, 55, 50, 50, 14, IDOK, 0x0080, L"OK");
+    AddControl(&t, BS_PUSHBUTTON | WS_TABSTOP, 115, 50, 50, 14, IDCANCEL, 0x0080, L"Cancel");
     return t;
 }
 

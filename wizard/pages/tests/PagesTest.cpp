@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "BoxWatcher.h"
+#include "LogReader.h"
 #include "DiscSetFixture.h"
 #include "PageHost.h"
 #include "PageProtocol.h"
 #include "StandIns.h"
 #include "TestPaths.h"
+#include "WindowDriver.h"
 #include "pages/ChkDiscDlg.h"
 #include "pages/FnshDlg.h"
 #include "pages/SlctDiscSetDlg.h"
@@ -502,6 +504,98 @@ TEST_F(CheckPage, NextWithNothingTickedStaysAndBackGoesBack) {
     const std::vector<Posted> posted = host_.Take();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(WM_STEP_BACKWARD, posted[0].Message);
+}
+
+// The backup product's attention dialog, answered by a user on another thread while the page waits in it.
+struct DialogAnswer {
+    int button;  // 0: no dialog is expected
+    bool seen = false;
+    bool frameDisabled = false;
+    HWND frame = nullptr;
+};
+
+DWORD WINAPI AnswerAttentionDialog(void* param) {
+    auto* answer = static_cast<DialogAnswer*>(param);
+    HWND dialog = testsupport::WaitForWindow(GetCurrentProcessId(), L"#32770", L"Disc format", 10000);
+    if (!dialog)
+        return 0;
+    answer->seen = true;
+    answer->frameDisabled = !testsupport::Enabled(answer->frame);
+    testsupport::PressButton(dialog, answer->button);
+    return 0;
+}
+
+TEST_F(CheckPage, TheAttentionDialogDecidesWhetherTheWizardGoesOn) {
+    const std::wstring install = dir_ / L"Zarvik";
+    const std::wstring library = install + L"\\Common\\KVQCmnDlg.dll";
+    ASSERT_TRUE(MakeFolder(install) && MakeFolder(install + L"\\Common"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int button;            // the user's answer; 0: no dialog
+        UINT posted;           // WM_STEP_FORWARD or WM_PAGE_ERROR
+        const wchar_t* logged;  // ShowAttntnToFormatDisc's message; null: none
+    };
+    const std::wstring standIn = testsupport::BuildPath(L"standins/KVQCmnDlg.dll");
+    const Case cases[] = {
+        {"OK", [&] { ASSERT_TRUE(testsupport::CopyFileTo(standIn, library)); }, IDOK, WM_STEP_FORWARD, nullptr},
+        {"Cancel", [&] { ASSERT_TRUE(testsupport::CopyFileTo(standIn, library)); }, IDCANCEL, WM_PAGE_ERROR, L""},
+        {"OK, but the dialog answers 0",
+         [&] {
+             ASSERT_TRUE(testsupport::CopyFileTo(standIn, library));
+             ASSERT_TRUE(standins::Control(library, L"Result", L"0"));
+         },
+         IDOK, WM_PAGE_ERROR, L""},
+        {"no library in the install folder", [&] { DeleteFileW(library.c_str()); }, 0, WM_STEP_FORWARD,
+         library.c_str()},
+        {"no install folder", [&] { standins::RemoveProducts(); }, 0, WM_STEP_FORWARD, L""},
+        {"a library without the function",
+         [&] {
+             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/Quilif.dll"), library));
+         },
+         0, WM_PAGE_ERROR, L"0x0000007f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(standins::SetBackupProductFolder(install));
+        DeleteFileW((library + L".ctl").c_str());
+        DeleteFileW((library + L".calls").c_str());
+        c.arrange();
+        logring::ResetRing();
+        ASSERT_TRUE(Open(2));
+        DialogAnswer answer{c.button};
+        answer.frame = host_.Frame();
+        HANDLE thread = c.button ? CreateThread(nullptr, 0, AnswerAttentionDialog, &answer, 0, nullptr) : nullptr;
+        PostMessageW(host_.Page(), WM_PAGE_NEXT, 0, 0);
+        host_.Pump(300);
+        if (thread) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 15000));
+            CloseHandle(thread);
+            host_.Pump(200);
+            EXPECT_TRUE(answer.seen);
+            EXPECT_TRUE(answer.frameDisabled);  // the dialog is modal over the wizard
+            const auto calls = standins::Calls(library);
+            ASSERT_GE(calls.size(), 3u);
+            EXPECT_EQ(L"closed " + std::to_wstring(c.button) + L", owner disabled 1", calls.back());
+        }
+        const std::vector<Posted> posted = host_.Take();
+        ASSERT_EQ(1u, posted.size());
+        EXPECT_EQ(c.posted, posted[0].Message);
+        if (c.posted == WM_PAGE_ERROR) {
+            EXPECT_EQ(static_cast<WPARAM>(PageError_Unknown), posted[0].WParam);
+            EXPECT_EQ(1, posted[0].LParam);
+        }
+        const auto logged = standins::LoggedMessages(L"ChkDiscDlg::ShowAttntnToFormatDisc");
+        if (c.logged) {
+            EXPECT_EQ(std::vector<std::wstring>{c.logged}, logged);
+        } else {
+            EXPECT_TRUE(logged.empty());
+        }
+        EXPECT_EQ(2u, checkedCount_);
+        host_.Close();
+        // The library is loaded for the call only.
+        EXPECT_EQ(nullptr, GetModuleHandleW(library.c_str()));
+    }
 }
 
 class FinishPage : public PagesTest {};
