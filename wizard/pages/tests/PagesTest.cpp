@@ -16,6 +16,7 @@
 #include "DiscSetFixture.h"
 #include "PageHost.h"
 #include "PageProtocol.h"
+#include "Screen.h"
 #include "StandIns.h"
 #include "TestPaths.h"
 #include "WindowDriver.h"
@@ -50,9 +51,16 @@ const char kLangIni[] =
 void ExpectRowHeight(HWND list) {
     RECT r = {};
     ASSERT_TRUE(ListView_GetItemRect(list, 0, &r, LVIR_BOUNDS));
-    EXPECT_GE(r.bottom - r.top, 32);
-    EXPECT_LE(r.bottom - r.top, 33);
+    EXPECT_GE(r.bottom - r.top, ScaleY(32));
+    EXPECT_LE(r.bottom - r.top, ScaleY(32) + 1);
 }
+
+// The screen DPI as the start-up sequence would have read it, for one test.
+class ScreenDpi {
+  public:
+    explicit ScreenDpi(int dpi) { g_DpiX = g_DpiY = dpi; }
+    ~ScreenDpi() { g_DpiX = g_DpiY = 96; }
+};
 
 class PagesTest : public DiscSetTest {
   protected:
@@ -295,6 +303,26 @@ TEST_F(SelectPage, ReopeningPreselectsTheLastChoice) {
     }
 }
 
+TEST_F(SelectPage, RowsAndDriveIconsFollowTheScreenDpi) {
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        ScreenDpi screen(dpi);
+        ASSERT_TRUE(Open(0, 0, -1));
+        ExpectRowHeight(host_.Control(IDC_DISCSET_LIST));
+        HIMAGELIST icons =
+            reinterpret_cast<HIMAGELIST>(SendMessageW(host_.Control(IDC_ODD_COMBO), CBEM_GETIMAGELIST, 0, 0));
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(ImageList_GetIconSize(icons, &cx, &cy));
+        EXPECT_EQ(dpi / 3, cy);
+        HIMAGELIST rows =
+            reinterpret_cast<HIMAGELIST>(SendMessageW(host_.Control(IDC_DISCTYPE_COMBO), CBEM_GETIMAGELIST, 0, 0));
+        ASSERT_TRUE(ImageList_GetIconSize(rows, &cx, &cy));
+        EXPECT_EQ(1, cx);
+        EXPECT_EQ(dpi / 3, cy);
+        host_.Close();
+    }
+}
+
 TEST_F(SelectPage, AClickBesideTheSetsKeepsTheSetChosen) {
     ASSERT_TRUE(WriteIni(ini_, {L"[Info_1]", L"Title=Only", L"[Task_DVD1_1_1]", L"Title=T", L"Type=Files",
                                 L"Folder=" + (dir_ / L"files"), L"Message=" + (dir_ / L"m.txt")}));
@@ -486,6 +514,16 @@ TEST_F(CheckPage, TicksByMouseAndKeyboardKeepNextEnabledExactlyWhileADiscIsTicke
     EXPECT_EQ(WM_STEP_FORWARD, posted[0].Message);
     EXPECT_EQ(2u, checkedCount_);
     EXPECT_EQ((std::vector<DWORD>{0, 2, 0}), checked_);
+}
+
+TEST_F(CheckPage, RowsFollowTheScreenDpi) {
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        ScreenDpi screen(dpi);
+        ASSERT_TRUE(Open(2));
+        ExpectRowHeight(List());
+        host_.Close();
+    }
 }
 
 TEST_F(CheckPage, NextWithNothingTickedStaysAndBackGoesBack) {
