@@ -12,6 +12,7 @@
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "core/services/BrnAppCnctor.h"
+#include "core/services/KVQSuspend.h"
 
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
@@ -285,6 +286,52 @@ TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
     // Only a plain string value names the folder.
     ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", folder, REG_EXPAND_SZ));
     EXPECT_FALSE(CBrnAppCnctor().IsValid());
+}
+
+}  // namespace
+
+namespace {
+
+// The suspension of the backup product: ended for the process it was started for, and once more when the
+// program ends, then with the id 0 and a log line.
+TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    const std::wstring quoted = L"\"" + ambrel + L"\"";
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    auto waitForCalls = [&](size_t n) {
+        for (int i = 0; i < 200 && standins::Calls(ambrel).size() < n; ++i)
+            Sleep(50);
+        std::vector<std::wstring> calls = standins::Calls(ambrel);
+        std::sort(calls.begin(), calls.end());  // started without waiting, so recorded in any order
+        return calls;
+    };
+    {
+        CKVQSuspend suspend;
+        suspend.ProcessId = GetCurrentProcessId();
+        suspend.Connector.StartRestSus(suspend.ProcessId);
+        suspend.End();
+        EXPECT_EQ(suspend.ProcessId, 0u);
+        EXPECT_EQ(waitForCalls(2),
+                  (std::vector<std::wstring>{quoted + L" /EndRestSus /ID:" + pid, quoted + L" /StartRestSus /ID:" + pid}));
+        EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
+    }
+    const std::vector<std::wstring> calls = waitForCalls(3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), quoted + L" /EndRestSus /ID:0"), 1);
+    EXPECT_EQ(standins::LoggedMessages(L"CKVQSuspend::End"), std::vector<std::wstring>{L""});
+}
+
+// Without the burning product each start fails with the program starter's log line and nothing shown.
+TEST_F(ConnectorTest, SuspensionWithoutTheBurningProductOnlyLogs) {
+    CKVQSuspend suspend;
+    EXPECT_FALSE(suspend.Connector.IsValid());
+    suspend.ProcessId = GetCurrentProcessId();
+    suspend.Connector.StartRestSus(suspend.ProcessId);
+    suspend.End();
+    EXPECT_EQ(suspend.ProcessId, 0u);
+    EXPECT_EQ(standins::LoggedMessages(L"ExecuteFile").size(), 2u);
+    EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
 }
 
 }  // namespace
