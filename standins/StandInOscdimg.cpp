@@ -44,7 +44,8 @@ int wmain() {
         const std::wstring iso = argv[argc - 1];
         std::wstring header = L"ISO\r\nBOOT " + boot + L"\r\n";
         ListFolder(source, &header);
-        HANDLE file = CreateFileW(iso.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(iso.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
             WriteFile(file, header.data(), static_cast<DWORD>(header.size() * sizeof(wchar_t)), &written, nullptr);

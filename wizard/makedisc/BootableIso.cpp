@@ -30,10 +30,6 @@ std::wstring TrimFolder(std::wstring folder) {
     return folder;
 }
 
-std::wstring SizeText(ULONGLONG size) {
-    return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
-}
-
 }  // namespace
 
 bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath) {
@@ -68,9 +64,8 @@ bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
         return false;
     }
     const std::wstring folder = TrimFolder(temp) + L"\\QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) +
-                                std::to_wstring(now.wDay) + std::to_wstring(now.wHour) +
-                                std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
-                                std::to_wstring(now.wMilliseconds);
+                                std::to_wstring(now.wDay) + std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) +
+                                std::to_wstring(now.wSecond) + std::to_wstring(now.wMilliseconds);
     // An existing folder is someone else's (or an earlier attempt's): never work in it.
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
@@ -162,8 +157,8 @@ bool CreateBootableIso(const std::wstring& sourceFolder,
     const ULONGLONG size = FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
     const ULONGLONG writable = GetWritableDiscSize(discType);
     if (size > writable) {
-        Log(kCreateBootableIso, SizeText(writable));
-        Log(kCreateBootableIso, SizeText(size));
+        Log(kCreateBootableIso, LogSize(writable));
+        Log(kCreateBootableIso, LogSize(size));
         ShowSizeBox(kFileOverSizeMessage);
         return false;
     }

@@ -121,8 +121,7 @@ bool PrepareOfBrningDisc(const MkDiscDlgData* block, std::wstring* infoFilePath,
     const DiscData* disc = CurrentDisc(*block, kPrepare);
     if (!disc)
         return false;
-    return WriteJobFiles(kPrepare, *block, *disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath,
-                         listFilePath);
+    return WriteJobFiles(kPrepare, *block, *disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath, listFilePath);
 }
 
 bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
@@ -138,9 +137,8 @@ bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
     // The engine writes the ISO as the disc image: kind ISO, the work folder as data, no boot image lines.
     DiscData disc = *current;
     disc.Type = TaskType_ISO;
-    disc.Folder = g_bootIsoPath.substr(0, g_bootIsoPath.rfind(L'\\') == std::wstring::npos
-                                              ? 0
-                                              : g_bootIsoPath.rfind(L'\\'));
+    const size_t slash = g_bootIsoPath.rfind(L'\\');
+    disc.Folder = slash == std::wstring::npos ? std::wstring() : g_bootIsoPath.substr(0, slash);
     disc.BootImg.clear();
     return WriteJobFiles(kPrepareIso, *block, disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath,
                          listFilePath);

@@ -47,10 +47,6 @@ std::wstring SearchPattern(const std::wstring& folder, const wchar_t* tail) {
     return folder + L"\\" + tail;
 }
 
-std::wstring SizeText(ULONGLONG size) {
-    return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
-}
-
 std::wstring Upper(std::wstring text) {
     if (!text.empty())
         CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
@@ -81,6 +77,10 @@ bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
 }
 
 }  // namespace
+
+std::wstring LogSize(ULONGLONG size) {
+    return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
+}
 
 void ShowSizeBox(const wchar_t* text) {
     ShowBuiltInMessageBox(nullptr, text, MB_OK | MB_ICONERROR);
@@ -199,7 +199,10 @@ bool CreateDiscInfoFile(const std::wstring& infoFilePath,
     return file.Close();
 }
 
-bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const std::wstring& actIniPath, DiscData disc) {
+bool CreateBrnFileListFile(const std::wstring& listFilePath,
+                           int discType,
+                           const std::wstring& actIniPath,
+                           DiscData disc) {
     CJobFile file(kCreateBrnFileListFile);
     if (!file.Create(listFilePath))
         return false;
@@ -207,32 +210,32 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const
 
     ULONGLONG total = 0;
     switch (disc.Type) {
-    case TaskType_ISO:
-        if (!WriteBrnFilesInfo_ISO(folder, &file, discType)) {
-            Log(kCreateBrnFileListFile, folder);
-            return false;
+        case TaskType_ISO:
+            if (!WriteBrnFilesInfo_ISO(folder, &file, discType)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            break;
+        case TaskType_Image:
+            if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, &file, discType, actIniPath)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            break;
+        case TaskType_Files:
+        case TaskType_Files_Bootable: {
+            CExclusionSet exclusions;
+            if (!ReadExclusionLists(disc, &exclusions))
+                return false;
+            if (!WriteBrnFilesInfo_Files(&file, folder, folder, discType, exclusions, &total, nullptr)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            break;
         }
-        break;
-    case TaskType_Image:
-        if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, &file, discType, actIniPath)) {
-            Log(kCreateBrnFileListFile, folder);
+        default:
+            Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
             return false;
-        }
-        break;
-    case TaskType_Files:
-    case TaskType_Files_Bootable: {
-        CExclusionSet exclusions;
-        if (!ReadExclusionLists(disc, &exclusions))
-            return false;
-        if (!WriteBrnFilesInfo_Files(&file, folder, folder, discType, exclusions, &total, nullptr)) {
-            Log(kCreateBrnFileListFile, folder);
-            return false;
-        }
-        break;
-    }
-    default:
-        Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
-        return false;
     }
 
     if (disc.Type == TaskType_Files_Bootable) {
@@ -249,8 +252,8 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const
     if (disc.Type == TaskType_Files || disc.Type == TaskType_Files_Bootable) {
         const ULONGLONG writable = GetWritableDiscSize(discType);
         if (total > writable) {
-            Log(kCreateBrnFileListFile, SizeText(writable));
-            Log(kCreateBrnFileListFile, SizeText(total));
+            Log(kCreateBrnFileListFile, LogSize(writable));
+            Log(kCreateBrnFileListFile, LogSize(total));
             file.Close();
             ShowSizeBox(kFolderOverSizeMessage);
             return false;
@@ -283,8 +286,8 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
     const ULONGLONG size = (static_cast<ULONGLONG>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
     const ULONGLONG writable = GetWritableDiscSize(discType);
     if (size > writable) {
-        Log(kWriteIso, SizeText(writable));
-        Log(kWriteIso, SizeText(size));
+        Log(kWriteIso, LogSize(writable));
+        Log(kWriteIso, LogSize(size));
         ShowSizeBox(kFileOverSizeMessage);
         return false;
     }

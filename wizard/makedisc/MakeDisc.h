@@ -112,7 +112,10 @@ bool CreateDiscInfoFile(const std::wstring& infoFilePath,
                         int discType,
                         const std::wstring& listFilePath,
                         DiscData disc);
-bool CreateBrnFileListFile(const std::wstring& listFilePath, int discType, const std::wstring& actIniPath, DiscData disc);
+bool CreateBrnFileListFile(const std::wstring& listFilePath,
+                           int discType,
+                           const std::wstring& actIniPath,
+                           DiscData disc);
 
 // A job file being written: UTF-16LE text after the byte-order mark, buffered. Failures are logged under
 // the writer's name with the error and the text concerned.
@@ -168,6 +171,8 @@ constexpr wchar_t kFolderOverSizeMessage[] =
     L"The total size of files in the specified folder is over the writable size of the disc.";
 constexpr wchar_t kFileOverSizeMessage[] =
     L"The size of one file in the specified folder is over the writable size of the disc.";
+// A size in the log: "0x%08x, 0x%08x", high and low half.
+std::wstring LogSize(ULONGLONG size);
 // Shown from the worker thread, without an owner.
 void ShowSizeBox(const wchar_t* text);
 

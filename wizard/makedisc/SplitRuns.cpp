@@ -136,8 +136,8 @@ std::wstring SplitArguments(const std::wstring& imagePath,
     std::wstring folder = splitFolder;
     if (folder.size() == 2 && folder[1] == L':')
         folder += L'\\';
-    std::wstring arguments = L"/Split /WimFile:" + Quoted(imagePath) + L" /SplitDir:" + Quoted(folder) +
-                             L" /index:" + std::to_wstring(index);
+    std::wstring arguments = L"/Split /WimFile:" + Quoted(imagePath) + L" /SplitDir:" + Quoted(folder) + L" /index:" +
+                             std::to_wstring(index);
     if (!hashFilePath.empty())
         arguments += L" /HashFile:" + Quoted(hashFilePath);
     return arguments + L" /log:" + Quoted(logPath);

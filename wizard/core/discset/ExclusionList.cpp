@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/services/FileLocation.h"
-#include "winutil/Handles.h"
 #include "core/services/Log.h"
 #include "core/services/Utilities.h"
+#include "winutil/Handles.h"
 
 namespace {
 

@@ -123,9 +123,10 @@ TEST_F(BootableIso, FreeSpaceBelowAtAndAboveTheLimit) {
         bool enough;
     };
     const Case cases[] = {
-        {25 * gib, 25, true},          {25 * gib - 1, 25, false},      {26843545600ull, 25, true},
-        {0, 0, true},                  {4 * gib, 4, true},             {4 * gib - 1, 4, false},
-        {~0ull, 0xffffffffu, true},    {0xffffffffull * gib - 1, 0xffffffffu, false},
+        {25 * gib, 25, true},       {25 * gib - 1, 25, false},
+        {26843545600ull, 25, true}, {0, 0, true},
+        {4 * gib, 4, true},         {4 * gib - 1, 4, false},
+        {~0ull, 0xffffffffu, true}, {0xffffffffull * gib - 1, 0xffffffffu, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.enough, MkDiscDlg::IsFreeSizeEnough(c.freeBytes, c.required)) << c.freeBytes << " " << c.required;
@@ -180,10 +181,22 @@ TEST_F(BootableIso, TheToolRunsWithTheFilledArgumentsAndItsResultIsChecked) {
     const std::wstring source = data_;
     const Case cases[] = {
         {"an ISO of the writable size", L"-b\"%s\" \"%s\" \"%s\"", L"0", std::to_wstring(limit), true, true, false, {}},
-        {"one byte over", L"-b\"%s\" \"%s\" \"%s\"", L"0", std::to_wstring(limit + 1), true, false, true,
+        {"one byte over",
+         L"-b\"%s\" \"%s\" \"%s\"",
+         L"0",
+         std::to_wstring(limit + 1),
+         true,
+         false,
+         true,
          {L"0x00000000, 0x00100000", L"0x00000000, 0x00100001"}},
         {"no ISO made still passes here", L"-b\"%s\" \"%s\" \"%s\"", L"0", L"-1", true, true, false, {}},
-        {"the tool fails", L"-b\"%s\" \"%s\" \"%s\"", L"5", L"0", true, false, false,
+        {"the tool fails",
+         L"-b\"%s\" \"%s\" \"%s\"",
+         L"5",
+         L"0",
+         true,
+         false,
+         false,
          {L"0x00000005", source, g_bootIsoPath}},
         {"a format with two fields is not run", L"-b%s %s", L"0", L"0", false, false, false, {L"-b%s %s"}},
         {"the default empty format is not run", L"", L"0", L"0", false, false, false, {L""}},

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "MakeDiscFixture.h"
 #include "BoxWatcher.h"
 #include "LogReader.h"
+#include "MakeDiscFixture.h"
 #include "core/ini/Settings.h"
 #include "winutil/Handles.h"
 
@@ -32,7 +32,8 @@ class JobFiles : public MakeDiscTest {
 
 TEST_F(JobFiles, DiscInfoFileOfEveryKind) {
     const std::wstring head =
-        L"[MainUI]\r\nWndTitle=Recovery Maker\r\n[ProgressUI]\r\nTitle=Recovery Maker\r\n[WriteInfo]\r\nTitle=Disc A\r\n";
+        L"[MainUI]\r\nWndTitle=Recovery Maker\r\n[ProgressUI]\r\nTitle=Recovery Maker\r\n[WriteInfo]\r\nTitle=Disc "
+        L"A\r\n";
     const std::wstring listPath = L"C:\\Temp\\QVZ2.tmp";
     struct Case {
         const char* name;
@@ -121,8 +122,8 @@ TEST_F(JobFiles, FilesListWithExclusionsAndEmptyFolders) {
     SetGeneralList({L"  \"" + dir_.Path() + L"\\DATA\\SKIP\"", D(L"su"), D(L"allgone\\ONLY.TXT"), dir_ / L"boot.img"});
     ASSERT_TRUE(WriteIni(dir_ / L"own.ini", {D(L"sub\\Secret.txt")}));
 
-    const std::string expected = JobBytes(Line(L"a.txt") + Line(L"empty") + Line(L"sub\\b.bin") +
-                                          Line(L"sub\\deeper\\c.dat") + L"\r\n");
+    const std::string expected =
+        JobBytes(Line(L"a.txt") + Line(L"empty") + Line(L"sub\\b.bin") + Line(L"sub\\deeper\\c.dat") + L"\r\n");
     struct Case {
         const char* name;
         int kind;

@@ -199,9 +199,9 @@ TEST_F(Prepare, TheIsoWorkerWritesTheImageAsAnIsoDisc) {
                        list_ + L"\r\nODD=D:\\\r\nDisc=BD_1\r\nWritingSpeed=2\r\n[Option]\r\nVolumeLabel=RECOVERY\r\n"),
               ReadBytes(info_));
     EXPECT_EQ(JobBytes(g_bootIsoPath + L"\t\r\n\r\n"), ReadBytes(list_));
-    EXPECT_EQ(std::vector<std::wstring>{L"\"" + tool + L"\" -b" + dir_ / L"boot.img" + L" " + data_ + L" " +
-                                        g_bootIsoPath},
-              standins::Calls(tool));
+    EXPECT_EQ(
+        std::vector<std::wstring>{L"\"" + tool + L"\" -b" + dir_ / L"boot.img" + L" " + data_ + L" " + g_bootIsoPath},
+        standins::Calls(tool));
     ASSERT_EQ(0u, Burn());
     EXPECT_EQ(ReadBytes(g_bootIsoPath), ReadBytes(dir_ / L"disc\\" + Name(g_bootIsoPath)));
 

@@ -99,8 +99,9 @@ TEST_F(SplitRuns, OneRunPerPieceOfTheDiscAndTheHashFileOnlyOnTheFirst) {
     MakePieces({L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf", L"recovery.003",
                 L"recovery.003.inf"});
     ASSERT_TRUE(Split(0));
-    EXPECT_EQ((std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(1, true), L"\"" + tool + L"\" " + Args(2, false)}),
-              standins::Calls(tool));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(1, true), L"\"" + tool + L"\" " + Args(2, false)}),
+        standins::Calls(tool));
     EXPECT_EQ((std::vector<std::wstring>{T(L"recovery.hash"), T(L"recovery.tzr"), T(L"recovery.tzr.inf"),
                                          T(L"recovery.002"), T(L"recovery.002.inf")}),
               Made());
@@ -114,8 +115,9 @@ TEST_F(SplitRuns, OneRunPerPieceOfTheDiscAndTheHashFileOnlyOnTheFirst) {
     g_ActRcvDataData.WimHashFileName.clear();
     DeleteFileW((tool + L".calls").c_str());
     ASSERT_TRUE(Split(0));
-    EXPECT_EQ((std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(1, false), L"\"" + tool + L"\" " + Args(2, false)}),
-              standins::Calls(tool));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(1, false), L"\"" + tool + L"\" " + Args(2, false)}),
+        standins::Calls(tool));
 }
 
 TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
@@ -131,17 +133,28 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
     };
     const std::wstring a1 = tool + L", " + Args(1, true);
     const Case cases[] = {
-        {"code in the list", L"0", L"0", {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
-         true, {}},
+        {"code in the list",
+         L"0",
+         L"0",
+         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
+         true,
+         {}},
         {"code 1 not in the list", L"0", L"1", {L"recovery.tzr", L"recovery.tzr.inf"}, false, {a1, L"0x00000001"}},
-        {"code 1 in the list 0,1", L"0,1", L"1",
-         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"}, true, {}},
-        {"a negative code in the list", L"-2", L"-2",
-         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"}, true, {}},
+        {"code 1 in the list 0,1",
+         L"0,1",
+         L"1",
+         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
+         true,
+         {}},
+        {"a negative code in the list",
+         L"-2",
+         L"-2",
+         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
+         true,
+         {}},
         {"no piece made", L"0", L"0", {}, false, {T(L"recovery.tzr")}},
         {"the info file missing", L"0", L"0", {L"recovery.tzr"}, false, {T(L"recovery.tzr.inf")}},
-        {"the second piece missing", L"0", L"0", {L"recovery.tzr", L"recovery.tzr.inf"}, false,
-         {T(L"recovery.002")}},
+        {"the second piece missing", L"0", L"0", {L"recovery.tzr", L"recovery.tzr.inf"}, false, {T(L"recovery.002")}},
         {"an empty success list runs nothing", L"", L"0", {}, false, {L""}},
         {"a success list without a number", L"x", L"0", {}, false, {L"x"}},
     };
@@ -228,22 +241,26 @@ TEST_F(SplitRuns, ArgumentsQuoteEveryPathAndKeepADriveRootAbsolute) {
         std::wstring parsedFolder;
     };
     const Case cases[] = {
-        {"plain", L"C:\\Temp dir", L"", L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"C:\\Temp dir\" /index:2 "
-                                         L"/log:\"C:\\log\\H.log\"",
+        {"plain", L"C:\\Temp dir", L"",
+         L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"C:\\Temp dir\" /index:2 "
+         L"/log:\"C:\\log\\H.log\"",
          L"C:\\Temp dir"},
         {"with hash", L"C:\\T", L"C:\\T\\h.dat",
          L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"C:\\T\" /index:2 /HashFile:\"C:\\T\\h.dat\" "
          L"/log:\"C:\\log\\H.log\"",
          L"C:\\T"},
-        {"drive root", L"X:", L"", L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"X:\\\\\" /index:2 "
-                                   L"/log:\"C:\\log\\H.log\"",
+        {"drive root", L"X:", L"",
+         L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"X:\\\\\" /index:2 "
+         L"/log:\"C:\\log\\H.log\"",
          L"X:\\"},
-        {"a trailing backslash", L"X:\\T\\", L"", L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"X:\\T\\\\\" /index:2 "
-                                                 L"/log:\"C:\\log\\H.log\"",
+        {"a trailing backslash", L"X:\\T\\", L"",
+         L"/Split /WimFile:\"C:\\a b\\r.wim\" /SplitDir:\"X:\\T\\\\\" /index:2 "
+         L"/log:\"C:\\log\\H.log\"",
          L"X:\\T\\"},
     };
     for (const Case& c : cases) {
-        const std::wstring arguments = MkDiscDlg::SplitArguments(L"C:\\a b\\r.wim", c.folder, 2, c.hash, L"C:\\log\\H.log");
+        const std::wstring arguments =
+            MkDiscDlg::SplitArguments(L"C:\\a b\\r.wim", c.folder, 2, c.hash, L"C:\\log\\H.log");
         EXPECT_EQ(c.arguments, arguments) << c.name;
         // The splitter's own parsing sees the folder whole, with its backslash, and the log as its own value.
         int argc = 0;
@@ -259,9 +276,9 @@ TEST_F(SplitRuns, ArgumentsQuoteEveryPathAndKeepADriveRootAbsolute) {
 TEST_F(SplitRuns, PiecesAndTheHashFileAmongTheEntries) {
     g_ActRcvDataData.WimHashFileName = L"Recovery.007";
     const std::vector<std::wstring> entries = {
-        L"C:\\d\\recovery.inf", L"C:\\d\\recovery.kq",  L"C:\\t\\RECOVERY.007", L"C:\\t\\recovery.TZR",
+        L"C:\\d\\recovery.inf",     L"C:\\d\\recovery.kq",  L"C:\\t\\RECOVERY.007", L"C:\\t\\recovery.TZR",
         L"C:\\t\\recovery.tzr.inf", L"C:\\t\\recovery.002", L"C:\\t\\recovery.000", L"C:\\t\\recovery.abc",
-        L"C:\\t.012\\noext",    L"C:\\t\\x.0105",       L"C:\\t\\recovery.007",
+        L"C:\\t.012\\noext",        L"C:\\t\\x.0105",       L"C:\\t\\recovery.007",
     };
     std::wstring hash = L"untouched";
     MkDiscDlg::FindWimHashFile(entries, &hash);
