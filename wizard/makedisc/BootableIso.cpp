@@ -30,6 +30,14 @@ std::wstring TrimFolder(std::wstring folder) {
     return folder;
 }
 
+// Clears a file's read-only attribute so that it can be deleted.
+void ClearReadOnly(const std::wstring& path, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_READONLY))
+        return;
+    attributes &= ~FILE_ATTRIBUTE_READONLY;
+    SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 
 bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath) {

@@ -61,13 +61,6 @@ const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller) {
     return &block.Discs[block.CheckedIndexes[made]];
 }
 
-void ClearReadOnly(const std::wstring& path, DWORD attributes) {
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
-        return;
-    attributes &= ~FILE_ATTRIBUTE_READONLY;
-    SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
-}
-
 int PrepareOfBrningDiscCapsulated(void* argument) {
     DiscPrepareParam* param = static_cast<DiscPrepareParam*>(argument);
     if (!param || !param->Block || !param->MadeFileCount || !param->MadeFiles) {

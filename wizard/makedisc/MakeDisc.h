@@ -51,9 +51,6 @@ struct SplitPiece {
 // The disc at checked[made], or null (logged under `caller`) when the block does not name one.
 const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 
-// Clears a file's read-only attribute so that it can be deleted.
-void ClearReadOnly(const std::wstring& path, DWORD attributes);
-
 // --- Disc preparation ---
 // The two workers, run by the progress dialog (MkDiscDlg::PrepareFunc).
 int PrepareOfBrningDiscCapsulated(void* argument);

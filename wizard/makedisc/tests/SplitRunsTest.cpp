@@ -198,8 +198,16 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
         EXPECT_EQ(0u, count_) << c.name;
     }
 
-    // The image the plan names must be there; another image does not stand in for it.
+    // A piece size of 0 plans nothing, so nothing is split.
     StandInSplitter();
+    logring::ResetRing();
+    g_ActRcvDataData.SplitWimFileSize_MB = 0;
+    EXPECT_FALSE(Split(0));
+    EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
+    EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake));
+    g_ActRcvDataData.SplitWimFileSize_MB = 1;
+
+    // The image the plan names must be there; another image does not stand in for it.
     logring::ResetRing();
     ASSERT_TRUE(MoveFileW((data_ + L"\\recovery.wim").c_str(), (data_ + L"\\other.wim").c_str()));
     EXPECT_FALSE(Split(0));
