@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "PageProtocol.h"
+#include "Screen.h"
 #include "resources/resource.h"
 
 namespace pagetest {
@@ -12,9 +13,26 @@ namespace {
 constexpr wchar_t kFrameClass[] = L"PageTestFrame";
 std::vector<Posted>* g_posted = nullptr;
 
+// The page: the frame's one child dialog.
+HWND PageOf(HWND frame) {
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0)
+            return child;
+    }
+    return nullptr;
+}
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_PAGE_ERROR && message <= WM_WIZARD_END && g_posted)
         g_posted->push_back({message, wParam, lParam});
+    // The frame's buttons become page messages, as the step machine makes them.
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        const int id = LOWORD(wParam);
+        if (id == IDC_NEXT || id == IDC_CENTER || id == IDC_BACK)
+            PostMessageW(PageOf(window), id == IDC_BACK ? WM_PAGE_BACK : WM_PAGE_NEXT, 0, 0);
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -29,7 +47,7 @@ PageHost::~PageHost() {
     Close();
 }
 
-bool PageHost::Open(WORD templateId, DLGPROC proc, void* block) {
+bool PageHost::Open(WORD templateId, DLGPROC proc, void* block, const std::vector<int>& buttons) {
     static const ATOM registered = [] {
         WNDCLASSW c = {};
         c.lpfnWndProc = FrameProc;
@@ -43,19 +61,25 @@ bool PageHost::Open(WORD templateId, DLGPROC proc, void* block) {
         return false;
     g_posted = &Record();
     Record().clear();
-    frame_ = CreateWindowExW(0, kFrameClass, L"Page test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 820, 460,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Sizes as the frame's at 96 DPI, scaled like the wizard's own windows.
+    frame_ = CreateWindowExW(0, kFrameClass, L"Page test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, ScaleX(820),
+                             ScaleY(460), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!frame_)
         return false;
-    CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 700, 20, frame_,
+    CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, ScaleX(10), ScaleY(10), ScaleX(700), ScaleY(20), frame_,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_STEP_DESCRIPTION)), nullptr, nullptr);
-    CreateWindowExW(0, L"BUTTON", L"Next", WS_CHILD | WS_VISIBLE, 600, 390, 90, 24, frame_,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_NEXT)), nullptr, nullptr);
+    int x = 500;
+    for (int id : buttons) {
+        const wchar_t* caption = id == IDC_BACK ? L"Back" : id == IDC_CENTER ? L"OK" : L"Next";
+        CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, ScaleX(x), ScaleY(390), ScaleX(90),
+                        ScaleY(24), frame_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        x += 100;
+    }
     page_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), frame_, proc,
                                reinterpret_cast<LPARAM>(block));
     if (!page_)
         return false;
-    SetWindowPos(page_, HWND_TOP, 0, 40, 800, 340, SWP_SHOWWINDOW);
+    SetWindowPos(page_, HWND_TOP, 0, ScaleY(40), ScaleX(800), ScaleY(340), SWP_SHOWWINDOW);
     SetForegroundWindow(frame_);
     Pump(50);
     return true;

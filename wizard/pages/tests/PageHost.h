@@ -1,5 +1,5 @@
-// One page in the test's own process, as the step machine would host it: a visible stand-in frame with
-// the step description line and the Next button, the page created from its template with its block, and a
+// One page as the step machine would host it: a visible stand-in frame with the step description line and
+// the step's buttons, the page created from its template with its block, and a
 // record of every page message the page posts to the frame.
 #pragma once
 #include <windows.h>
@@ -22,8 +22,9 @@ class PageHost {
     PageHost(const PageHost&) = delete;
     PageHost& operator=(const PageHost&) = delete;
 
-    // Creates the frame and the page (template id, procedure, block); false when either cannot be made.
-    bool Open(WORD templateId, DLGPROC proc, void* block);
+    // Creates the frame with the buttons (frame control ids) and the page (template id, procedure, block);
+    // false when either cannot be made. The buttons post WM_PAGE_NEXT or WM_PAGE_BACK to the page.
+    bool Open(WORD templateId, DLGPROC proc, void* block, const std::vector<int>& buttons = {1002, 1003});
     // Runs the message loop for a while, so posted and queued messages reach the windows.
     void Pump(DWORD milliseconds = 100);
     // Sends WM_PAGE_CLOSE, as the step machine does, and destroys the frame.
