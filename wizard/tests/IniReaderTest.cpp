@@ -421,4 +421,97 @@ TEST_F(IniReaderTest, Utf16FilesAreReadToo) {
     EXPECT_EQ(L"Wizard \u00e9\u4e2d", LangIni::CIniMgr::GetAppData(path).AppName);
 }
 
+// The section entries as the profile API's whole-section read delivers them.
+std::vector<std::wstring> ProfileSection(const std::wstring& path, const std::wstring& section) {
+    std::vector<wchar_t> buffer(1 << 16, L'\0');
+    GetPrivateProfileSectionW(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
+    std::vector<std::wstring> entries;
+    for (const wchar_t* entry = buffer.data(); *entry; entry += wcslen(entry) + 1)
+        entries.emplace_back(entry);
+    return entries;
+}
+
+std::wstring ProfileString(const std::wstring& path, const std::wstring& section, const std::wstring& key) {
+    std::vector<wchar_t> buffer(1 << 16, L'\0');
+    GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer.data(), static_cast<DWORD>(buffer.size()),
+                             path.c_str());
+    return buffer.data();
+}
+
+// The file is read once and its sections are then found in memory; what they hold must be what the profile
+// API gives for the same file, whatever its layout and encoding.
+TEST_F(IniReaderTest, OneReadingOfTheFileGivesWhatTheProfileApiGives) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::wstring utf16 = L"[S]\r\nK=\u00e9\u4e2d\r\nT = x \r\n";
+    std::string utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+    for (wchar_t c : utf16) {
+        utf16le += static_cast<char>(c & 0xff);
+        utf16le += static_cast<char>(c >> 8);
+        utf16be += static_cast<char>(c >> 8);
+        utf16be += static_cast<char>(c & 0xff);
+    }
+    const Case cases[] = {
+        {"blanks around the equals sign", "[S]\r\n  K  =  value  \r\n\tT\t=\t\r\n"},
+        {"comments and lines without an equals sign", "[S]\r\n;K=comment\r\nK=1\r\n just text \r\n#K=2\r\n"},
+        {"nameless entries", "[S]\r\n=a\r\n=b\r\nK=c\r\n = d\r\n=e\r\n"},
+        {"a section given twice", "[S]\r\nK=first\r\n[T]\r\nK=t\r\n[s]\r\nK=second\r\nL=x\r\n"},
+        {"blanks inside the brackets", "[ S ]\r\nK=1\r\n[S]\r\nK=2\r\n"},
+        {"headers with more after the bracket", "[S]x\r\nK=1\r\n[T]]\r\nK=2\r\n[U\r\nK=3\r\n"},
+        {"LF line ends", "[S]\nK=1\nL=2\n"},
+        {"CR line ends", "[S]\rK=1\rL=2\r"},
+        {"mixed line ends", "[S]\rK=1\nL=2\r\nM=3\r"},
+        {"lines before the first section", "K=0\r\n[S]\r\nK=1\r\n"},
+        {"empty sections and empty values", "[S]\r\n[T]\r\nK=\r\nL==\r\nM=a=b\r\n"},
+        {"an end-of-file mark", "[S]\r\nK=1\x1a\r\n\x1a"},
+        {"the last line without a line end", "[T]\r\n[S]\r\nK=last"},
+        {"quoted values", "[S]\r\nK=\"quoted\"\r\nT='single'\r\nU=\"open\r\nV=\"\"\r\nW=\"\r\nX='mixed\"\r\n"},
+        {"a key first without a value", "[S]\r\nK\r\nK=later\r\nT=1\r\nT=2\r\n"},
+        {"keys in other letter cases", "[s]\r\nk=1\r\n[S]\r\nT=2\r\n"},
+        {"ANSI text", "[S]\r\nK=caf\xe9\r\n"},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF[S]\r\nK=caf\xC3\xA9 \xE4\xB8\xAD\r\n"},
+        {"UTF-16LE after its mark", utf16le},
+        {"UTF-16BE after its mark", utf16be},
+    };
+    const wchar_t* const sections[] = {L"S", L"s", L"T", L"U", L" S ", L"S]x", L"T]", L"", L"Absent"};
+    const wchar_t* const keys[] = {L"K", L"k", L"L", L"M", L"T", L"U", L"V", L"W", L"X", L"Absent"};
+    int n = 0;
+    for (const Case& c : cases) {
+        // A new name per case: the profile API may keep a file it read before while its time stamp stays.
+        const std::wstring path = WriteIni(L"cmp" + std::to_wstring(++n) + L".ini", c.bytes);
+        const CIniSections file(path);
+        for (const wchar_t* section : sections) {
+            std::vector<std::wstring> entries;
+            EXPECT_TRUE(file.GetSection(section, &entries));
+            EXPECT_EQ(ProfileSection(path, section), entries) << c.what << " [" << Wide2Utf8(section) << "]";
+            for (const wchar_t* key : keys) {
+                std::wstring value = L"untouched";
+                EXPECT_TRUE(file.GetValue(section, key, &value));
+                EXPECT_EQ(ProfileString(path, section, key), value)
+                    << c.what << " [" << Wide2Utf8(section) << "] " << Wide2Utf8(key);
+            }
+        }
+    }
+    EXPECT_EQ(0u, logring::LastIndex());
+}
+
+TEST_F(IniReaderTest, AFileThatCannotBeReadLogsEverySectionAskedFor) {
+    const std::wstring path = dir_ / L"missing.ini";
+    const CIniSections file(path);
+    std::vector<std::wstring> entries = {L"old"};
+    EXPECT_FALSE(file.GetSection(L"A", &entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(file.GetSection(L"B", &entries));
+    std::wstring value = L"old";
+    EXPECT_FALSE(file.GetValue(L"A", L"K", &value));
+    EXPECT_EQ(L"", value);
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"CBaseIniMgr::GetTargetSecData", path},
+        {L"CBaseIniMgr::GetTargetSecData", path},
+    };
+    EXPECT_EQ(expected, standins::LoggedEntries());
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include "TamselSet.h"
 
 #include <cwchar>
+#include <memory>
+#include <unordered_map>
 
 #include "RcvData.h"
 #include "core/ini/BaseIniMgr.h"
@@ -68,59 +70,96 @@ int TaskTypeFromText(const std::wstring& text) {
     return kTypeNotSet;
 }
 
+// What one file-system check found: passed or not, and the log lines it wrote.
+struct CheckOutcome {
+    bool passed = false;
+    std::vector<std::wstring> logLines;
+};
+
+CheckOutcome ExistingFile(const std::wstring& path) {
+    CheckOutcome outcome;
+    outcome.passed = IsFile(path);
+    if (!outcome.passed)
+        outcome.logLines.push_back(path);
+    return outcome;
+}
+
 // ISO: the first match of "<folder>\*.iso" must be a file.
-bool CheckIsoFolder(const std::wstring& folder) {
+CheckOutcome IsoFolder(const std::wstring& folder) {
+    CheckOutcome outcome;
     const std::wstring pattern = folder + L"\\*.iso";
     WIN32_FIND_DATAW found = {};
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        Log(kLoadTaskData, error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
-        return false;
+        outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
+        return outcome;
     }
     FindClose(search);
     const std::wstring match = folder + L"\\" + found.cFileName;
-    if (!IsFile(match)) {
-        Log(kLoadTaskData, match);
-        return false;
-    }
-    return true;
+    outcome.passed = IsFile(match);
+    if (!outcome.passed)
+        outcome.logLines.push_back(match);
+    return outcome;
 }
 
 // Files: the folder must hold at least one entry whose attributes can be read.
-bool CheckFilesFolder(const std::wstring& folder) {
+CheckOutcome FilesFolder(const std::wstring& folder) {
+    CheckOutcome outcome;
     const std::wstring pattern = folder + L"\\*";
     WIN32_FIND_DATAW found = {};
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
-            Log(kLoadTaskData, LogHexPath(error, pattern));
-        return false;
+            outcome.logLines.push_back(LogHexPath(error, pattern));
+        return outcome;
     }
-    bool anyEntry = false;
     do {
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
             continue;
         const std::wstring entry = folder + L"\\" + found.cFileName;
         if (GetFileAttributesW(entry.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            anyEntry = true;
+            outcome.passed = true;
             break;
         }
-        Log(kLoadTaskData, entry);
+        outcome.logLines.push_back(entry);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    return anyEntry;
+    return outcome;
 }
 
-// Files_Bootable: a boot image that exists and a boot image type of 0 to 5.
-bool CheckBootImage(const std::wstring& bootImg, const std::wstring& bootImgTypeText, int* bootImgType) {
-    if (bootImg.empty())
-        return false;
-    if (!IsFile(bootImg)) {
-        Log(kLoadTaskData, bootImg);
-        return false;
+// The file-system checks of one load, each made once per path: the tasks of many sets and disc types tend
+// to name the same folders and files, and every check costs calls into the file system. A repeated check
+// writes its log lines again, so the log reads as if each task had been checked afresh.
+class FileChecks {
+  public:
+    bool ExistingFile(const std::wstring& path) { return Run(&files_, path, &TamselSet::ExistingFile); }
+    bool IsoFolder(const std::wstring& folder) { return Run(&isoFolders_, folder, &TamselSet::IsoFolder); }
+    bool FilesFolder(const std::wstring& folder) { return Run(&filesFolders_, folder, &TamselSet::FilesFolder); }
+
+  private:
+    using Memo = std::unordered_map<std::wstring, CheckOutcome>;
+    static bool Run(Memo* memo, const std::wstring& path, CheckOutcome (*check)(const std::wstring&)) {
+        auto found = memo->find(path);
+        if (found == memo->end())
+            found = memo->emplace(path, check(path)).first;
+        for (const std::wstring& line : found->second.logLines)
+            Log(kLoadTaskData, line);
+        return found->second.passed;
     }
+    Memo files_;
+    Memo isoFolders_;
+    Memo filesFolders_;
+};
+
+// Files_Bootable: a boot image that exists and a boot image type of 0 to 5.
+bool CheckBootImage(FileChecks* checks,
+                    const std::wstring& bootImg,
+                    const std::wstring& bootImgTypeText,
+                    int* bootImgType) {
+    if (bootImg.empty() || !checks->ExistingFile(bootImg))
+        return false;
     DWORD number = 0;
     if (!IniConvert::ScanUnsigned(bootImgTypeText, &number)) {
         Log(kLoadTaskData, bootImgTypeText);
@@ -135,7 +174,63 @@ bool CheckBootImage(const std::wstring& bootImg, const std::wstring& bootImgType
     return true;
 }
 
+// The checks shared by every task type, then the folder check of its type; sets the disc count.
+bool CheckTask(FileChecks* checks,
+               const std::wstring& actIniPath,
+               TaskData* task,
+               const std::wstring& typeText,
+               int discType) {
+    if (!checks->ExistingFile(task->Message))
+        return false;
+    if (task->Folder.back() == L'\\')
+        task->Folder.pop_back();
+    switch (task->Type) {
+        case TaskType_ISO:
+            if (!checks->IsoFolder(task->Folder))
+                return false;
+            task->DiscCount = 1;
+            return true;
+        case TaskType_Image: {
+            DWORD discs = 0;
+            DWORD files = 0;
+            if (!GetRcvDataInfo(task->Folder.c_str(), discType, &discs, &files, nullptr, 0, actIniPath)) {
+                Log(kLoadTaskData, typeText);
+                return false;
+            }
+            task->DiscCount = discs;
+            return true;
+        }
+        default:
+            if (!checks->FilesFolder(task->Folder))
+                return false;
+            task->DiscCount = 1;
+            return true;
+    }
+}
+
+// A set's title through the profile API, for a file the one reading could not take (one over the size limit
+// still has its titles read, so each of its task sections logs that it cannot be read).
+std::wstring ReadTitle(const std::wstring& iniPath, const std::wstring& section) {
+    DWORD size = 0;
+    if (!Orvelle::Vessa::Common::ReadProfileString(iniPath, section.c_str(), L"Title", nullptr, L"", &size) ||
+        size <= 1)
+        return std::wstring();
+    std::vector<wchar_t> buffer(size, L'\0');
+    if (!Orvelle::Vessa::Common::ReadProfileString(iniPath, section.c_str(), L"Title", buffer.data(), L"", &size))
+        return std::wstring();
+    return buffer.data();
+}
+
 }  // namespace
+
+// What the loads of one reading of the disc-set INI share.
+struct CMgr::Loading {
+    explicit Loading(const std::wstring& iniPath) : file(iniPath) {}
+    const CIniSections file;
+    FileChecks checks;
+    // The storage drive's letter once it was read; until then every load reads it (and logs its failure).
+    wchar_t storageLetter = 0;
+};
 
 TaskData GetDefaultTaskData() {
     TaskData task;
@@ -145,18 +240,14 @@ TaskData GetDefaultTaskData() {
 }
 
 CMgr::CMgr(const std::wstring& actIniPath, const std::wstring& tamselSetIniPath) : actIniPath_(actIniPath) {
+    // Every task section comes from this one reading of the file; it is dropped once the tables are filled.
+    Loading loading(tamselSetIniPath);
+    loading_ = &loading;
     for (DWORD n = 1; n <= kMaxDiscSets; ++n) {
         const std::wstring section = L"Info_" + Decimal(n);
         std::wstring title;
-        DWORD size = 0;
-        if (Orvelle::Vessa::Common::ReadProfileString(tamselSetIniPath, section.c_str(), L"Title", nullptr, L"",
-                                                      &size) &&
-            size > 1) {
-            std::vector<wchar_t> buffer(size, L'\0');
-            if (Orvelle::Vessa::Common::ReadProfileString(tamselSetIniPath, section.c_str(), L"Title", buffer.data(),
-                                                          L"", &size))
-                title = buffer.data();
-        }
+        if (!loading.file.GetValue(section, L"Title", &title))
+            title = ReadTitle(tamselSetIniPath, section);
         if (title.empty())
             continue;
 
@@ -174,6 +265,7 @@ CMgr::CMgr(const std::wstring& actIniPath, const std::wstring& tamselSetIniPath)
         }
         ++setCount_;
     }
+    loading_ = nullptr;
     // A set whose DVD1 tasks came to nothing may have left its slot behind; memory follows what loaded.
     sets_.resize(setCount_);
     sets_.shrink_to_fit();
@@ -204,19 +296,26 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
     std::vector<TaskData>& tasks = sets_[setIndex].byType[discType];
     tasks.clear();
 
-    wchar_t driveLetter = 0;
-    if (!GetHideDrvLttr(&driveLetter)) {
+    // The constructor hands its one reading of the file; any other caller reads the file here.
+    std::unique_ptr<Loading> ownLoading;
+    Loading* loading = loading_;
+    if (!loading || loading->file.Path() != tamselSetIniPath) {
+        ownLoading.reset(new Loading(tamselSetIniPath));
+        loading = ownLoading.get();
+    }
+    wchar_t driveLetter = loading->storageLetter;
+    if (!driveLetter && !GetHideDrvLttr(&driveLetter)) {
         Log(kLoadTaskData);
         return false;
     }
+    loading->storageLetter = driveLetter;
 
-    const std::wstring iniPath = tamselSetIniPath;
-    std::vector<wchar_t> sectionText;
+    std::vector<std::wstring> entries;
     for (DWORD t = 1; t <= kMaxTasks; ++t) {
-        if (!CBaseIniMgr::GetTargetSecData(iniPath, &sectionText, TaskSectionName(discType, setNumber, t)))
+        if (!loading->file.GetSection(TaskSectionName(discType, setNumber, t), &entries))
             continue;
         std::wstring values[kKeyCount];
-        for (const std::wstring& entry : CBaseIniMgr::SplitEntries(sectionText)) {
+        for (const std::wstring& entry : entries) {
             for (int key = 0; key < kKeyCount; ++key) {
                 std::wstring value;
                 if (!CBaseIniMgr::GetKeyValue(entry, kTaskKeys[key], &value))
@@ -241,11 +340,10 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
         task.Type = TaskTypeFromText(values[kType]);
         if (task.Type == kTypeNotSet)
             continue;
-        if (!CheckTask(&task, values[kType], discType)) {
+        if (!CheckTask(&loading->checks, actIniPath_, &task, values[kType], discType))
             continue;
-        }
         if (task.Type == TaskType_Files_Bootable) {
-            if (!CheckBootImage(task.BootImg, values[kBootImgType], &task.BootImgType))
+            if (!CheckBootImage(&loading->checks, task.BootImg, values[kBootImgType], &task.BootImgType))
                 continue;
         } else {
             task.BootImgType = 0;
@@ -254,38 +352,6 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
         tasks.push_back(std::move(task));
     }
     return true;
-}
-
-// The checks shared by every task type, then the folder check of its type; sets the disc count.
-bool CMgr::CheckTask(TaskData* task, const std::wstring& typeText, int discType) const {
-    if (!IsFile(task->Message)) {
-        Log(kLoadTaskData, task->Message);
-        return false;
-    }
-    if (task->Folder.back() == L'\\')
-        task->Folder.pop_back();
-    switch (task->Type) {
-        case TaskType_ISO:
-            if (!CheckIsoFolder(task->Folder))
-                return false;
-            task->DiscCount = 1;
-            return true;
-        case TaskType_Image: {
-            DWORD discs = 0;
-            DWORD files = 0;
-            if (!GetRcvDataInfo(task->Folder.c_str(), discType, &discs, &files, nullptr, 0, actIniPath_)) {
-                Log(kLoadTaskData, typeText);
-                return false;
-            }
-            task->DiscCount = discs;
-            return true;
-        }
-        default:
-            if (!CheckFilesFolder(task->Folder))
-                return false;
-            task->DiscCount = 1;
-            return true;
-    }
 }
 
 bool CMgr::GetTaskCountInInfo(DWORD setIndex, int discType, DWORD* count) const {

@@ -67,9 +67,10 @@ class CMgr {
     struct SetTasks {
         std::vector<TaskData> byType[kDiscTypeCount];
     };
-    bool CheckTask(TaskData* task, const std::wstring& typeText, int discType) const;
+    struct Loading;
 
     std::wstring actIniPath_;
+    Loading* loading_ = nullptr;  // while the constructor loads the file
     std::vector<std::wstring> titles_;
     std::vector<SetTasks> sets_;
     DWORD setCount_ = 0;

@@ -3,24 +3,58 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "IniKey.h"
+
+// One INI file read once; its sections are then found in memory, each as the profile API's whole-section
+// read delivers it. Asking the profile API section by section reads the whole file again for every section,
+// which makes loading a file of many sections cost the square of its size.
+class CIniSections {
+  public:
+    // Reads and parses the file. A file that is missing, a folder, empty, over the size limit or unreadable
+    // gives no sections: every section request then fails with the log line of an unreadable file.
+    explicit CIniSections(const std::wstring& iniPath);
+    CIniSections(const CIniSections&) = delete;
+    CIniSections& operator=(const CIniSections&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    // The section's entries in file order ("key=value", or the line itself when it has no "="); an absent
+    // section is an empty list. False (logged with the path) when the file could not be read.
+    bool GetSection(const std::wstring& sectionName, std::vector<std::wstring>* entries) const;
+    // One key's value as the profile API's key read gives it: the section's first entry of that key (an
+    // entry without "=" gives the empty value), one pair of enclosing quotes removed; empty when the key is
+    // absent. False, without a log line, when the file could not be read.
+    bool GetValue(const std::wstring& sectionName, const std::wstring& keyName, std::wstring* value) const;
+
+  private:
+    struct Range {
+        size_t begin;
+        size_t end;
+    };
+    bool Load();
+    void Parse(const std::wstring& text);
+
+    std::wstring path_;
+    bool readable_ = false;
+    std::wstring entries_;                           // every entry of every section, each ended by a NUL
+    std::unordered_map<std::wstring, Range> index_;  // lower-case section name to its entries
+};
 
 class CBaseIniMgr {
   public:
     // Largest INI file read; a bigger one is refused as unreadable.
     static constexpr ULONGLONG kMaxIniFileSize = 4ull * 1024 * 1024;
 
-    // Reads one section as NUL-separated entries ending in an empty entry. False (and an empty buffer)
-    // when the file is missing, a folder, empty, unreadable or too large; an absent section is success.
+    // Reads one section of a file. False (and no entries) when the file is missing, a folder, empty,
+    // unreadable or too large; an absent section is success with no entries.
     static bool GetTargetSecData(const std::wstring& iniPath,
-                                 std::vector<wchar_t>* sectionText,
+                                 std::vector<std::wstring>* entries,
                                  const std::wstring& sectionName);
     // True when the entry is "<key>=..." (key compared without regard to case); the value is the rest, as is.
-    static bool GetKeyValue(const std::wstring& entry, const std::wstring& keyName, std::wstring* value);
-    // The entries of a section text, in order.
-    static std::vector<std::wstring> SplitEntries(const std::vector<wchar_t>& sectionText);
+    static bool GetKeyValue(const std::wstring& entry, std::wstring_view keyName, std::wstring* value);
 };
 
 namespace IniConvert {
@@ -72,12 +106,12 @@ Record ReadIniSection(const std::wstring& iniPath,
                       const std::vector<IniField<Record>>& fields,
                       int line = __builtin_LINE()) {
     Record record;
-    std::vector<wchar_t> text;
-    if (!CBaseIniMgr::GetTargetSecData(iniPath, &text, sectionName)) {
+    std::vector<std::wstring> entries;
+    if (!CBaseIniMgr::GetTargetSecData(iniPath, &entries, sectionName)) {
         LogReaderFailure(readerName, line);
         return record;
     }
-    for (const std::wstring& entry : CBaseIniMgr::SplitEntries(text)) {
+    for (const std::wstring& entry : entries) {
         std::wstring value;
         for (const IniField<Record>& field : fields) {
             if (!CBaseIniMgr::GetKeyValue(entry, field.key, &value))

@@ -1,5 +1,7 @@
 // Benchmark of the disc-set model: generates a typical and a maximal disc-set INI with the folders and files
-// they name, loads each in a process of its own and prints the load time and the peak working set.
+// they name, loads each in a process of its own and prints the load time and the peak working set. With
+// /check it also fails when the typical file's peak working set or the maximal file's load time is over its
+// limit, so a load whose cost grows with the square of the file shows up as a failing test.
 #include <windows.h>
 
 #include <psapi.h>
@@ -17,6 +19,8 @@ namespace {
 constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\DiscSetBench";
 constexpr wchar_t kStorageValue[] = L"Letter";
 constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kTypicalPeakLimitMiB = 16.0;
+constexpr double kMaximalLoadLimitMs = 3000.0;
 
 std::string Narrow(const std::wstring& text) {
     return testsupport::Wide2Utf8(text);
@@ -91,8 +95,8 @@ bool MakeMaximal(const std::wstring& folder, std::wstring* ini) {
     return testsupport::WriteFileBytes(*ini, text);
 }
 
-// Child: loads one INI and reports.
-int Load(const std::wstring& ini, const std::wstring& workFolder) {
+// Child: loads one INI, reports, and fails when a limit (0: none) is passed.
+int Load(const std::wstring& ini, const std::wstring& workFolder, double loadLimitMs, double peakLimitMiB) {
     SetCurrentDirectoryW(workFolder.c_str());
     g_ActRcvDataData.StorageDrive_RegKey = kStorageKey;
     g_ActRcvDataData.StorageDrive_RegValueName = kStorageValue;
@@ -102,6 +106,8 @@ int Load(const std::wstring& ini, const std::wstring& workFolder) {
     QueryPerformanceCounter(&start);
     DWORD sets = 0;
     unsigned long long tasks = 0;
+    double loadMs = 0;
+    double peakMiB = 0;
     {
         TamselSet::CMgr mgr(L"act.ini", ini);
         QueryPerformanceCounter(&end);
@@ -114,22 +120,33 @@ int Load(const std::wstring& ini, const std::wstring& workFolder) {
             }
         }
         const PROCESS_MEMORY_COUNTERS loaded = Memory();
+        loadMs = 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart;
+        peakMiB = loaded.PeakWorkingSetSize / kMiB;
         std::printf(
             "%s: %lu sets, %llu tasks, load %.1f ms; peak working set %.2f MiB before, %.2f MiB after "
             "loading; private bytes +%.2f MiB held by the model\n",
-            Narrow(ini.substr(ini.rfind(L'\\') + 1)).c_str(), static_cast<unsigned long>(sets), tasks,
-            1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart, before.PeakWorkingSetSize / kMiB,
-            loaded.PeakWorkingSetSize / kMiB,
+            Narrow(ini.substr(ini.rfind(L'\\') + 1)).c_str(), static_cast<unsigned long>(sets), tasks, loadMs,
+            before.PeakWorkingSetSize / kMiB, peakMiB,
             (static_cast<double>(loaded.PagefileUsage) - static_cast<double>(before.PagefileUsage)) / kMiB);
     }
+    bool withinLimits = true;
+    if (loadLimitMs > 0 && loadMs > loadLimitMs) {
+        std::printf("load time over the limit of %.0f ms\n", loadLimitMs);
+        withinLimits = false;
+    }
+    if (peakLimitMiB > 0 && peakMiB > peakLimitMiB) {
+        std::printf("peak working set over the limit of %.0f MiB\n", peakLimitMiB);
+        withinLimits = false;
+    }
     std::fflush(stdout);
-    return sets > 0 ? 0 : 1;
+    return sets > 0 && withinLimits ? 0 : 1;
 }
 
-bool RunChild(const std::wstring& ini, const std::wstring& workFolder) {
+bool RunChild(const std::wstring& ini, const std::wstring& workFolder, double loadLimitMs, double peakLimitMiB) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" /load \"" + ini + L"\" \"" + workFolder + L"\"";
+    std::wstring command = L"\"" + std::wstring(self) + L"\" /load \"" + ini + L"\" \"" + workFolder + L"\" " +
+                           std::to_wstring(loadLimitMs) + L" " + std::to_wstring(peakLimitMiB);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -146,8 +163,9 @@ bool RunChild(const std::wstring& ini, const std::wstring& workFolder) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 4 && std::wstring(argv[1]) == L"/load")
-        return Load(argv[2], argv[3]);
+    if (argc == 6 && std::wstring(argv[1]) == L"/load")
+        return Load(argv[2], argv[3], _wtof(argv[4]), _wtof(argv[5]));
+    const bool check = argc == 2 && std::wstring(argv[1]) == L"/check";
 
     testsupport::TempDir dir;
     if (!testsupport::SetHklmString(kStorageKey, kStorageValue, dir.Path().substr(0, 3))) {
@@ -157,7 +175,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring typical, maximal;
     const bool made = MakeTypical(dir.Path(), &typical) && MakeMaximal(dir.Path(), &maximal);
     std::fflush(stdout);
-    const bool ok = made && RunChild(typical, dir.Path()) && RunChild(maximal, dir.Path());
+    const bool ok = made && RunChild(typical, dir.Path(), 0, check ? kTypicalPeakLimitMiB : 0) &&
+                    RunChild(maximal, dir.Path(), check ? kMaximalLoadLimitMs : 0, 0);
     testsupport::DeleteHklmTree(kStorageKey);
     if (!ok)
         std::printf("benchmark failed\n");

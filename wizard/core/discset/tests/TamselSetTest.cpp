@@ -174,6 +174,74 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
     }
 }
 
+// Each distinct path is looked at once per load, yet every task that names a failing one logs it, in task
+// order, as if it had been checked by itself.
+TEST_F(TamselSetLoad, ChecksSharedByManyTasksLogForEachTask) {
+    const std::wstring missing = dir_ / L"missing";
+    const std::wstring m = L"Message=" + message_;
+    const std::vector<std::vector<std::wstring>> failing = {
+        {L"Type=Files", L"Folder=" + files_, L"Message=" + (dir_ / L"none.txt")},
+        {L"Type=Files", L"Folder=" + missing, m},
+        {L"Type=ISO", L"Folder=" + files_, m},
+        {L"Type=Files_Bootable", L"Folder=" + files_, m, L"BootImg=" + (dir_ / L"none.img"), L"BootImgType=1"},
+    };
+    const std::vector<std::wstring> once = {dir_ / L"none.txt", L"0x00000003, " + missing + L"\\*", files_ + L"\\*.iso",
+                                            dir_ / L"none.img"};
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> expectedLog;
+    for (int set = 1; set <= 2; ++set) {
+        const std::wstring n = std::to_wstring(set);
+        Append(&lines, {L"[Info_" + n + L"]", L"Title=Set " + n});
+        for (const wchar_t* type : {L"DVD1", L"BD2"}) {
+            const std::wstring prefix = std::wstring(L"Task_") + type + L"_" + n + L"_";
+            Append(&lines, FilesTask(prefix + L"1", L"good"));
+            for (size_t t = 0; t < failing.size(); ++t) {
+                Append(&lines, {L"[" + prefix + std::to_wstring(t + 2) + L"]", L"Title=bad"});
+                Append(&lines, failing[t]);
+            }
+            Append(&expectedLog, once);
+        }
+    }
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    ASSERT_EQ(2u, mgr.SetCount());
+    for (DWORD set = 0; set < 2; ++set) {
+        EXPECT_EQ(1u, Tasks(mgr, set, DVD1).size());
+        EXPECT_EQ(1u, Tasks(mgr, set, BD2).size());
+    }
+    EXPECT_EQ(expectedLog, LoggedMessages(kLoad));
+}
+
+// Set titles are read as the profile API reads one key: the first entry of the key, enclosing quotes off.
+TEST_F(TamselSetLoad, TitlesAreReadLikeOneProfileKey) {
+    std::vector<std::wstring> lines = {
+        L"[Info_1]", L"Title=\"Quoted set\"", L"[Info_2]", L"title=first",      L"Title=second", L"[Info_3]",
+        L"Title",    L"Title=later",          L"[Info_4]", L"Title =  spaced  "};
+    for (int n = 1; n <= 4; ++n)
+        Append(&lines, FilesTask(L"Task_DVD1_" + std::to_wstring(n) + L"_1", L"t"));
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    std::vector<std::wstring> titles(mgr.SetCount());
+    ASSERT_TRUE(mgr.GetInfoData(mgr.SetCount(), titles.data()));
+    EXPECT_EQ((std::vector<std::wstring>{L"Quoted set", L"first", L"spaced"}), titles);
+}
+
+// A file over the size limit still has its titles read, and every task section it is asked for logs that
+// the file cannot be read; no set loads.
+TEST_F(TamselSetLoad, AFileOverTheSizeLimitLoadsNoSetAndLogsEachSectionRead) {
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=Big"};
+    Append(&lines, FilesTask(L"Task_DVD1_1_1", L"t"));
+    lines.push_back(L";" + std::wstring(2u << 20, L'x'));  // over 4 MiB as UTF-16
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    CMgr mgr(L"act.ini", ini_);
+    EXPECT_EQ(0u, mgr.SetCount());
+    EXPECT_EQ(std::vector<std::wstring>(100, ini_), LoggedMessages(L"CBaseIniMgr::GetTargetSecData"));
+    EXPECT_TRUE(LoggedMessages(kCMgr).empty());
+}
+
 TEST_F(TamselSetLoad, KeysPathsAndTheStorageDriveRule) {
     const wchar_t letter = dir_.Path()[0];
     SetStorageLetter(letter);
