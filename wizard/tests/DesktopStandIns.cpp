@@ -69,10 +69,13 @@ RunningShell::~RunningShell() {
 bool RunningShell::Start() {
     if (!program_.Start(testsupport::BuildPath(L"standins/standin_shell.exe"), L"", false))
         return false;
-    for (int i = 0; i < 200; ++i) {
+    // Generous: under load a new process can take seconds to show its first window.
+    handles::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, program_.Pid()));
+    for (int i = 0; i < 600; ++i) {
         if (ShellWindowOf(program_.Pid()))
             return true;
-        Sleep(50);
+        if (process && WaitForSingleObject(process.Get(), 50) == WAIT_OBJECT_0)
+            return false;
     }
     return false;
 }
