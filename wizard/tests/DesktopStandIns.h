@@ -6,6 +6,7 @@
 #include <string>
 
 #include "StandIns.h"
+#include "core/services/DesktopStarter.h"
 
 namespace standins {
 
@@ -44,6 +45,16 @@ class HtmAssociation {
   private:
     bool hadValue_ = false;
     std::wstring previous_;
+};
+
+// The "elevated on Vista or later" answer a test chooses; this system's own is always elevated.
+class ScriptedElevation : public ElevationState {
+  public:
+    explicit ScriptedElevation(bool elevated) : elevated_(elevated) {}
+    bool IsElevatedOnVistaOrLater() const override { return elevated_; }
+
+  private:
+    bool elevated_;
 };
 
 // Copies the stand-in viewer to path.

@@ -15,16 +15,9 @@
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
 
+using standins::ScriptedElevation;
+
 namespace {
-
-class ScriptedElevation : public ElevationState {
-  public:
-    explicit ScriptedElevation(bool elevated) : elevated_(elevated) {}
-    bool IsElevatedOnVistaOrLater() const override { return elevated_; }
-
-  private:
-    bool elevated_;
-};
 
 const ScriptedElevation kElevated(true);
 const ScriptedElevation kOrdinary(false);
