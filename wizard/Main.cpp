@@ -17,18 +17,14 @@
 #include "core/services/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/StartupChecks.h"
+#include "MainDlg.h"
 #include "Screen.h"
-
-// The wizard frame's dialog procedure; the frame is built in its own source.
-namespace MainDlg {
-INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-}
+#include "resources/resource.h"
 
 namespace {
 
 constexpr int kExitWizardFinished = 0;
 constexpr int kExitStartupFailed = 2;
-constexpr WORD kFrameTemplateId = 2;
 constexpr wchar_t kMsgUnknownError[] = L"Unknown error occured.";
 constexpr wchar_t kMsgFileNotFound[] = L"Necessary file is not found.";
 
@@ -165,7 +161,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
 
     InitFrameControls();
-    const INT_PTR frameResult = DialogBoxParamW(instance, MAKEINTRESOURCEW(kFrameTemplateId), nullptr, MainDlg::DlgProc,
+    const INT_PTR frameResult = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDlg::DlgProc,
                                                 reinterpret_cast<LPARAM>(&paths));
 
     if (!DoEndProcessing(paths.LangIniPath, paths.ActIniPath)) {
@@ -173,10 +169,4 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return kExitStartupFailed;
     }
     return static_cast<int>(frameResult);
-}
-
-// Placeholder until the wizard frame is built: the frame's template is not in the resources yet, so
-// DialogBoxParamW fails with -1 before it would call this.
-INT_PTR CALLBACK MainDlg::DlgProc(HWND, UINT, WPARAM, LPARAM) {
-    return FALSE;
 }

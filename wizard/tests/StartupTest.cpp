@@ -78,7 +78,7 @@ class StartupTest : public testing::Test {
 struct Row {
     const char* name;
     std::function<void(StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window)> arrange;
-    const wchar_t* box;  // null: no box
+    std::vector<std::wstring> boxes;  // the boxes shown, in order
     int exitCode;
     const wchar_t* logged;  // wWinMain's entry, null: none
     size_t startRuns;
@@ -89,13 +89,14 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
     const std::wstring ownMutex = kOwnMutexName;
     const std::wstring backupCore = kBackupAppMutexNames[2];
     const Row rows[] = {
-        // The frame is not in this build: its dialog cannot be created, and the end program still runs.
-        {"frame", nullptr, nullptr, -1, nullptr, 1, 1},
+        // The frame opens; the pages are not in this build, so it reports that its first page cannot be made,
+        // and the end program still runs.
+        {"frame", nullptr, {L"Unknown error."}, 2, nullptr, 1, 1},
         {"own mutex held",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
          },
-         L"Already running.", 2, L"", 0, 0},
+         {L"Already running."}, 2, L"", 0, 0},
         {"own mutex held, backup program shows a window",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
@@ -103,42 +104,42 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
              ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_window.exe"), main));
              ASSERT_TRUE(window.Start(main, L"", true));
          },
-         nullptr, 2, L"", 0, 0},
+         {}, 2, L"", 0, 0},
         {"own mutex name taken by an event",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, L"event:" + ownMutex));
          },
-         L"Unknown error.", 2, L"", 0, 0},
+         {L"Unknown error."}, 2, L"", 0, 0},
         {"backup product mutex held",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, backupCore));
          },
-         L"Backup running.", 2, backupCore.c_str(), 0, 0},
+         {L"Backup running."}, 2, backupCore.c_str(), 0, 0},
         {"end program missing",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(DeleteFileW(end_.c_str()));
          },
-         L"File lacking.", 2, L"", 0, 0},
+         {L"File lacking."}, 2, L"", 0, 0},
         {"burning product missing",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              testsupport::DeleteHklmTree(standins::kBurnKey);
          },
-         L"No burner.", 2, L"", 0, 0},
+         {L"No burner."}, 2, L"", 0, 0},
         {"storage drive open",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C:\\"));
          },
-         L"Drive open.\r\nClose it.", 0, nullptr, 0, 0},
+         {L"Drive open.\r\nClose it."}, 0, nullptr, 0, 0},
         {"start program fails",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(standins::Control(start_, L"ExitCode", L"1"));
          },
-         L"Start failed.", 2, L"", 1, 0},
+         {L"Start failed."}, 2, L"", 1, 0},
         {"end program fails",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
          },
-         L"End failed.", 2, L"", 1, 1},
+         {L"Unknown error.", L"End failed."}, 2, L"", 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,17 +159,14 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
         if (row.arrange)
             row.arrange(*this, holder, window);
         testsupport::RunOptions options;
-        if (row.box)
-            options.answers = {IDOK};
+        options.answers.assign(row.boxes.size(), IDOK);
         const RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
         ASSERT_TRUE(r.started);
         EXPECT_EQ(row.exitCode, r.SignedExit());
-        if (row.box) {
-            ASSERT_EQ(1u, r.boxes.size());
-            EXPECT_EQ(row.box, r.boxes[0].text);
-            EXPECT_EQ(L"Disc Wizard", r.boxes[0].caption);
-        } else {
-            EXPECT_TRUE(r.boxes.empty());
+        ASSERT_EQ(row.boxes.size(), r.boxes.size());
+        for (size_t i = 0; i < row.boxes.size(); ++i) {
+            EXPECT_EQ(row.boxes[i], r.boxes[i].text);
+            EXPECT_EQ(L"Disc Wizard", r.boxes[i].caption);
         }
         const std::vector<std::wstring> logged = standins::LoggedMessages(L"wWinMain");
         if (row.logged) {

@@ -1,0 +1,404 @@
+// The wizard's frame as a user meets it: the frame host runs it with test pages, and the test drives it
+// from outside by control id, answers its boxes after checking them, and reads the exit code, the pages'
+// record, pixels and screenshots.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "BoxWatcher.h"
+#include "TestPaths.h"
+#include "WindowDriver.h"
+#include "resources/resource.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr DWORD kWaitMs = 15000;
+constexpr wchar_t kCaption[] = L"Disc Wizard";
+
+class FrameTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        host_ = dir_ / L"frame_host.exe";
+        ASSERT_TRUE(CopyFileTo(BuildPath(L"wizard/tests/framehost/frame_host.exe"), host_));
+        ASSERT_TRUE(WriteFileBytes(
+            dir_ / L"Brenlow_Lang.ini",
+            "[Application]\r\nAppName=Disc Wizard\r\nFuncDescription=Makes recovery discs.\r\nStep1=Set\r\n"
+            "Step2=Check\r\nStep3=Make\r\nStep4=End\r\nHelp=Help\r\nCloseButton=Close\r\nCopyright=(c) Test\r\n"
+            "[GeneralMessage]\r\nMsg_ExitApplication=Quit the wizard?\r\nMsg_UnknownError=Unknown error.\r\n"
+            "Msg_FileLacked=File lacking.\r\nMsg_BurnAppNotInstalled=No burner.\r\n"
+            "Msg_GettingDriveInfoFailed=No drives.\r\nMsg_GettingDiscSetInfoFailed=No sets.\r\n"
+            "[SelectDiscSet]\r\nNextButton=Next >\r\nBackButton=< Back\r\n"
+            "[CheckDisc]\r\nNextButton=Write\r\nBackButton=< Back\r\n"
+            "[MakeDisc]\r\nNextButton=Start\r\nBackButton=Stop\r\n[Finish]\r\nOkButton=OK\r\n"));
+        ASSERT_TRUE(WriteFileBytes(dir_ / L"TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
+        Act("");
+        Script("");
+    }
+    void Act(const std::string& extra) {
+        ASSERT_TRUE(WriteFileBytes(dir_ / L"Brenlow_Act.ini",
+                                   "[Application]\r\nTamselSetStateIni=" + Wide2Utf8(dir_ / L"state.ini") + "\r\n" + extra));
+    }
+    void Script(const std::string& pages) { ASSERT_TRUE(WriteFileBytes(dir_ / L"Script.ini", "[Pages]\r\n" + pages)); }
+
+    // Starts the host and waits for its frame.
+    HWND Start() {
+        DeleteFileW((dir_ / L"Record.txt").c_str());
+        program_.reset(new DrivenProgram(host_, L"", dir_.Path()));
+        if (!program_->started())
+            return nullptr;
+        boxes_.reset(new BoxWatcher(program_->id()));
+        return WaitForWindow(program_->id(), L"#32770", kCaption, kWaitMs);
+    }
+    DWORD Exit() {
+        DWORD code = 0xBAD;
+        EXPECT_TRUE(program_->WaitForExit(kWaitMs, &code));
+        return code;
+    }
+    bool AtStep(HWND frame, int step) {
+        return WaitUntil([&] { return ControlText(frame, IDC_STEP_DESCRIPTION) == L"Test page " + std::to_wstring(step); },
+                         kWaitMs);
+    }
+    void Press(HWND frame, int id) {
+        std::wstring why;
+        ASSERT_TRUE(PressButton(frame, id, &why)) << Wide2Utf8(why);
+    }
+    std::vector<std::string> Record() {
+        std::string bytes;
+        ReadFileBytes(dir_ / L"Record.txt", &bytes);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = bytes.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    // The step area: where the hidden placeholder lies.
+    RECT StepArea(HWND frame) { return RectInParent(FindControl(frame, IDC_STEP_AREA)); }
+    // The step indicators, left to right.
+    std::vector<HWND> Indicators(HWND frame) {
+        std::vector<HWND> found;
+        for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(child) == 0 && WindowClass(child) == L"Static")
+                found.push_back(child);
+        }
+        std::sort(found.begin(), found.end(),
+                  [](HWND a, HWND b) { return RectInParent(a).left < RectInParent(b).left; });
+        return found;
+    }
+    // The step whose indicator shows the current colours (black box), -1 when none does.
+    int CurrentIndicator(HWND frame) {
+        const std::vector<HWND> boxes = Indicators(frame);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (ClientPixel(boxes[i], 1, 1) == RGB(0, 0, 0))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void ExpectButtons(HWND frame, bool back, bool next, bool center, bool closeEnabled) {
+        EXPECT_EQ(back, Visible(FindControl(frame, IDC_BACK)));
+        EXPECT_EQ(next, Visible(FindControl(frame, IDC_NEXT)));
+        EXPECT_EQ(center, Visible(FindControl(frame, IDC_CENTER)));
+        EXPECT_TRUE(Visible(FindControl(frame, IDC_CLOSE)));
+        EXPECT_EQ(closeEnabled, Enabled(FindControl(frame, IDC_CLOSE)));
+    }
+    // While the focus is on the page, no frame button is the default; a focused button becomes the default
+    // through the dialog manager, as Enter should act on it.
+    void ExpectNoDefaultButton(HWND frame) {
+        for (int id : {IDC_BACK, IDC_NEXT, IDC_CENTER})
+            EXPECT_FALSE(IsDefaultButton(FindControl(frame, id))) << id;
+    }
+
+    TempDir dir_;
+    std::wstring host_;
+    std::unique_ptr<DrivenProgram> program_;
+    std::unique_ptr<BoxWatcher> boxes_;
+};
+
+TEST_F(FrameTest, AWholePassFromTheSelectPageToTheEnd) {
+    Script("Discs=3\r\nChecked=2\r\n");
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    EXPECT_EQ(L"Disc Wizard", ControlText(frame, IDC_TITLE));
+    EXPECT_EQ(L"Makes recovery discs.", ControlText(frame, IDC_FUNC_DESCRIPTION));
+    EXPECT_EQ(L"Close", ControlText(frame, IDC_CLOSE));
+    EXPECT_EQ(L"(c) Test", ControlText(frame, IDC_NOTICE));
+    EXPECT_EQ(L"<A>Help</A>", ControlText(frame, IDC_HELP_LINK));
+    EXPECT_FALSE(Visible(FindControl(frame, IDC_HELP_LINK)));  // no help file for any step
+    EXPECT_TRUE(ExStyle(frame) & WS_EX_APPWINDOW);
+    std::vector<std::wstring> texts;
+    for (HWND box : Indicators(frame))
+        texts.push_back(Text(box));
+    EXPECT_EQ((std::vector<std::wstring>{L"Set", L"Check", L"Make", L"End"}), texts);
+
+    struct Step {
+        int step;
+        int press;
+        bool back, next, center, close;
+        const wchar_t* nextCaption;
+    };
+    const Step steps[] = {{0, IDC_NEXT, true, true, false, true, L"Next >"},
+                          {1, IDC_NEXT, true, true, false, true, L"Write"},
+                          {2, IDC_NEXT, true, true, false, false, L"Start"},
+                          {2, IDC_NEXT, true, true, false, false, L"Start"},
+                          {3, IDC_CENTER, false, false, true, true, L"OK"}};
+    int shot = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.step);
+        ASSERT_TRUE(AtStep(frame, s.step));
+        ExpectButtons(frame, s.back, s.next, s.center, s.close);
+        if (s.step < 2)
+            ExpectNoDefaultButton(frame);
+        EXPECT_EQ(s.nextCaption, ControlText(frame, s.press));
+        EXPECT_EQ(s.step, CurrentIndicator(frame));
+        WriteScreenshot(frame, L"frame-96dpi-" + std::to_wstring(shot++) + L"-step" + std::to_wstring(s.step));
+        Press(frame, s.press);
+        if (s.step == 2) {
+            ASSERT_TRUE(WaitUntil([&] { return Record().size() >= static_cast<size_t>(shot + 2); }, kWaitMs));
+        }
+    }
+    EXPECT_EQ(0u, Exit());
+    EXPECT_TRUE(boxes_->Take().empty());
+    EXPECT_EQ((std::vector<std::string>{"page 0", "frame icon 27", "page 1", "page 2 disc Disc 1", "page 2 disc Disc 2",
+                                        "page 3 result 0 made 2 detail 0 checked 2 set Test set"}),
+              Record());
+}
+
+TEST_F(FrameTest, EveryWayOfClosingAsksFirst) {
+    struct Way {
+        const char* name;
+        void (*close)(HWND frame);
+    };
+    const Way ways[] = {
+        {"Close button", [](HWND frame) { PressButton(frame, IDC_CLOSE); }},
+        {"title bar", [](HWND frame) { PostTitleBarClose(frame); }},
+        {"Alt+F4", [](HWND frame) { PostKey(frame, VK_F4, true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        HWND frame = Start();
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(AtStep(frame, 0));
+        Press(frame, IDC_NEXT);
+        ASSERT_TRUE(AtStep(frame, 1));
+        boxes_->Expect({IDCANCEL});
+        way.close(frame);
+        ASSERT_TRUE(boxes_->WaitForBoxes(1, kWaitMs));
+        const std::vector<SeenBox> first = boxes_->Take();
+        ASSERT_EQ(1u, first.size());
+        EXPECT_EQ(L"Quit the wizard?", first[0].text);
+        EXPECT_EQ(kCaption, first[0].caption);
+        // Cancel keeps the step.
+        Sleep(200);
+        EXPECT_TRUE(IsWindowVisible(frame));
+        EXPECT_EQ(L"Test page 1", ControlText(frame, IDC_STEP_DESCRIPTION));
+        boxes_->Expect({IDOK});
+        way.close(frame);
+        EXPECT_EQ(1u, Exit());
+        EXPECT_EQ(1u, boxes_->Take().size());
+    }
+}
+
+TEST_F(FrameTest, NoClosingWhileADiscIsMadeAndBackAbortsToTheEnd) {
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    Press(frame, IDC_NEXT);
+    ASSERT_TRUE(AtStep(frame, 1));
+    Press(frame, IDC_NEXT);
+    ASSERT_TRUE(AtStep(frame, 2));
+    std::wstring why;
+    EXPECT_FALSE(PressButton(frame, IDC_CLOSE, &why));
+    EXPECT_EQ(L"control 1026 is disabled", why);
+    PostTitleBarClose(frame);
+    PostKey(frame, VK_F4, true);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    PostKey(frame, VK_ESCAPE);
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(boxes_->Take().empty());
+    EXPECT_EQ(L"Test page 2", ControlText(frame, IDC_STEP_DESCRIPTION));
+    Press(frame, IDC_BACK);
+    ASSERT_TRUE(AtStep(frame, 3));
+    Press(frame, IDC_CENTER);
+    EXPECT_EQ(0u, Exit());
+    EXPECT_EQ("page 3 result 2 made 0 detail 0 checked 2 set Test set", Record().back());
+}
+
+TEST_F(FrameTest, AFailedDiscEndsTheMakingWithItsDetail) {
+    Script("Discs=3\r\nMakeResults=0,1,0\r\nDetail=1000\r\n");
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    for (int step : {0, 1, 2}) {
+        ASSERT_TRUE(AtStep(frame, step));
+        Press(frame, IDC_NEXT);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Record().size() == 5; }, kWaitMs));
+    Press(frame, IDC_NEXT);
+    ASSERT_TRUE(AtStep(frame, 3));
+    EXPECT_EQ("page 3 result 1 made 1 detail 1000 checked 3 set Test set", Record().back());
+    EXPECT_EQ(6u, Record().size());  // the third disc was not attempted
+    Press(frame, IDC_CENTER);
+    EXPECT_EQ(0u, Exit());
+}
+
+TEST_F(FrameTest, PageErrorsShowTheirTextAndEndWithTwo) {
+    struct Case {
+        int code;
+        int show;
+        const wchar_t* text;  // null: no box
+    };
+    const Case cases[] = {{0, 1, L"Unknown error."}, {1, 1, L"File lacking."}, {2, 1, L"No burner."},
+                          {3, 1, L"No drives."},     {4, 1, L"No sets."},      {5, 1, L"Unknown error."},
+                          {6, 1, L"Unknown error."}, {3, 0, nullptr},          {5, 0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code * 10 + c.show);
+        Script("ErrorStep=1\r\nErrorCode=" + std::to_string(c.code) + "\r\nErrorShow=" + std::to_string(c.show) + "\r\n");
+        HWND frame = Start();
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(AtStep(frame, 0));
+        if (c.text)
+            boxes_->Expect({IDOK});
+        Press(frame, IDC_NEXT);
+        EXPECT_EQ(2u, Exit());
+        const std::vector<SeenBox> seen = boxes_->Take();
+        ASSERT_EQ(c.text ? 1u : 0u, seen.size());
+        if (c.text) {
+            EXPECT_EQ(c.text, seen[0].text);
+            EXPECT_EQ(kCaption, seen[0].caption);
+        }
+    }
+}
+
+TEST_F(FrameTest, BackOnTheFirstPageEndsAndCenterStandsInForNext) {
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    Press(frame, IDC_BACK);
+    EXPECT_EQ(0u, Exit());
+    EXPECT_TRUE(boxes_->Take().empty());
+
+    Act("[SelectDiscSet]\r\nBackButton_Visible=0\r\n[Finish]\r\nBackToFirstStep=1\r\n");
+    frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    ExpectButtons(frame, false, false, true, true);
+    EXPECT_EQ(L"Next >", ControlText(frame, IDC_CENTER));
+    Press(frame, IDC_CENTER);
+    ASSERT_TRUE(AtStep(frame, 1));
+    EXPECT_FALSE(Visible(FindControl(frame, IDC_CENTER)));
+    Press(frame, IDC_NEXT);
+    ASSERT_TRUE(AtStep(frame, 2));
+    Press(frame, IDC_BACK);
+    ASSERT_TRUE(AtStep(frame, 3));
+    Press(frame, IDC_CENTER);  // BackToFirstStep: a new pass
+    ASSERT_TRUE(AtStep(frame, 0));
+    EXPECT_EQ(0, CurrentIndicator(frame));
+    boxes_->Expect({IDOK});
+    Press(frame, IDC_CLOSE);
+    EXPECT_EQ(1u, Exit());
+}
+
+TEST_F(FrameTest, AStepMessageFromAPageThatIsGoneIsIgnored) {
+    Script("DoublePost=1\r\n");
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    Press(frame, IDC_NEXT);
+    ASSERT_TRUE(AtStep(frame, 1));
+    Sleep(500);
+    EXPECT_EQ(L"Test page 1", ControlText(frame, IDC_STEP_DESCRIPTION));
+    EXPECT_EQ((std::vector<std::string>{"page 0", "frame icon 27", "page 1"}), Record());
+    boxes_->Expect({IDOK});
+    Press(frame, IDC_CLOSE);
+    EXPECT_EQ(1u, Exit());
+}
+
+TEST_F(FrameTest, TheHelpLinkShowsOnlyWhereTheStepHasHelp) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"Help.ini", "[Help]\r\n4000=select.htm\r\n4004=finish.htm\r\n"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"select.htm", "<html></html>"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"finish.htm", "<html></html>"));
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    const bool shown[] = {true, false, false, true};
+    const int press[] = {IDC_NEXT, IDC_NEXT, IDC_BACK, IDC_CENTER};
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_TRUE(AtStep(frame, step));
+        EXPECT_EQ(shown[step], Visible(FindControl(frame, IDC_HELP_LINK))) << step;
+        EXPECT_EQ(shown[step], Enabled(FindControl(frame, IDC_HELP_LINK))) << step;
+        Press(frame, press[step]);
+    }
+    EXPECT_EQ(0u, Exit());
+}
+
+// Colours read back from the screen: the band, the two separators with their exact rows and ends, the
+// accent text and the indicators, in normal and in high-contrast mode.
+TEST_F(FrameTest, ColoursOfBothModes) {
+    for (bool contrast : {false, true}) {
+        SCOPED_TRACE(contrast);
+        Script(contrast ? "HighContrast=1\r\n" : "");
+        HWND frame = Start();
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(AtStep(frame, 0));
+        Press(frame, IDC_NEXT);
+        ASSERT_TRUE(AtStep(frame, 1));
+        Sleep(300);
+        RECT client = {};
+        GetClientRect(frame, &client);
+        const RECT area = StepArea(frame);
+        ASSERT_GT(area.bottom, area.top);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+        const COLORREF grey = RGB(140, 140, 140);
+        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(frame, 2, 2));
+        const int inset = 20;
+        EXPECT_EQ(grey, ClientPixel(frame, inset, area.top - 1));
+        EXPECT_EQ(grey, ClientPixel(frame, client.right - inset - 1, area.top - 1));
+        EXPECT_NE(grey, ClientPixel(frame, inset - 1, area.top - 1));
+        EXPECT_NE(grey, ClientPixel(frame, client.right - inset, area.top - 1));
+        EXPECT_NE(grey, ClientPixel(frame, inset, area.top - 2));
+        EXPECT_EQ(grey, ClientPixel(frame, 0, area.bottom + 1));
+        EXPECT_EQ(grey, ClientPixel(frame, client.right - 1, area.bottom + 1));
+        EXPECT_NE(grey, ClientPixel(frame, 0, area.bottom + 2));
+
+        // The step description's text: blue, or the window-text colour in high contrast.
+        HWND description = FindControl(frame, IDC_STEP_DESCRIPTION);
+        RECT box = {};
+        GetClientRect(description, &box);
+        bool blue = false, plain = false;
+        for (int y = 0; y < box.bottom; ++y) {
+            for (int x = 0; x < box.right && x < 120; ++x) {
+                const COLORREF pixel = ClientPixel(description, x, y);
+                blue = blue || pixel == RGB(0, 0, 255);
+                plain = plain || pixel == text;
+            }
+        }
+        EXPECT_EQ(!contrast, blue);
+        EXPECT_EQ(contrast, plain);
+
+        const std::vector<HWND> boxes = Indicators(frame);
+        ASSERT_EQ(4u, boxes.size());
+        EXPECT_EQ(contrast ? text : RGB(0, 0, 0), ClientPixel(boxes[1], 1, 1));
+        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(boxes[0], 1, 1));
+        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(boxes[3], 1, 1));
+        RECT last = RectInParent(boxes[3]);
+        EXPECT_EQ(client.right - 16, last.right);
+        EXPECT_EQ(69, last.top);
+        EXPECT_EQ(18, last.right - last.left);
+        EXPECT_EQ(3, last.left - RectInParent(boxes[2]).right);
+        WriteScreenshot(frame, contrast ? L"frame-96dpi-high-contrast" : L"frame-96dpi-normal");
+        boxes_->Expect({IDOK});
+        Press(frame, IDC_CLOSE);
+        EXPECT_EQ(1u, Exit());
+    }
+}
+
+}  // namespace
