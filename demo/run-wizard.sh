@@ -65,7 +65,8 @@ mkdir -p "$logdir"
 rm -f "$logdir/Brenlow/Brenlow.log"
 
 echo "Running: Brenlow.exe /Tamsel (configuration in $work/Brenlow)"
-output=$("$WINE64" "$build/testsupport/runexit.exe" --answer 1 -- "$(winpath "$work/Brenlow/Brenlow.exe")" /Tamsel | tr -d '\r')
+# The user closes the wizard with its Close button (1026) and confirms with OK.
+output=$("$WINE64" "$build/testsupport/runexit.exe" --press 1026 --answer 1 -- "$(winpath "$work/Brenlow/Brenlow.exe")" /Tamsel | tr -d '\r')
 echo "$output" | sed 's/^/  /'
 echo "Start program was called as:"
 sed 's/^/  /' "$work/tools/storage-map.exe.calls" 2>/dev/null || echo "  (not run)"
@@ -79,7 +80,10 @@ if [ -f "$logdir/Brenlow/Brenlow.log" ]; then
 else
     echo "  (no entries)"
 fi
-if echo "$output" | grep -q '^exit code -1$'; then
-    echo "Brenlow passed every start-up check and ran the start program; the wizard frame is not built yet,"
-    echo "so opening it failed (exit code -1) and the end program ran."
+if echo "$output" | grep -q '^exit code 1$'; then
+    echo "Brenlow passed every start-up check, ran the start program and opened its wizard on the select page;"
+    echo "the user closed it after confirming (exit code 1) and the end program ran."
+elif echo "$output" | grep -q '^exit code 2$'; then
+    echo "Brenlow passed every start-up check, ran the start program and opened its wizard; the wizard ended"
+    echo "with the message shown above (exit code 2) and the end program ran."
 fi

@@ -48,7 +48,7 @@ class StartupTest : public testing::Test {
             "Msg_LaunchedOnOther=Already running.\r\nMsg_BackupAppLaunchedOnOther=Backup running.\r\n"
             "Msg_HideDriveOpended=Drive open.\\nClose it.\r\nMsg_FileLacked=File lacking.\r\n"
             "Msg_BurnAppNotInstalled=No burner.\r\n[ExecuteAtStart]\r\nMsg_Error=Start failed.\r\n"
-            "[ExecuteAtEnd]\r\nMsg_Error=End failed.\r\n"));
+            "[ExecuteAtEnd]\r\nMsg_Error=End failed.\r\n[SelectDiscSet]\r\nMsg_NoDiscSetData=No disc sets.\r\n"));
         ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
         ASSERT_TRUE(testsupport::WriteUtf16File(app_ + L"\\TamselSet_Exclusion.ini", L""));
         ASSERT_TRUE(standins::InstallBurningProduct(dir_ / L"Quillan", dir_ / L"Quillan"));
@@ -89,9 +89,9 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
     const std::wstring ownMutex = kOwnMutexName;
     const std::wstring backupCore = kBackupAppMutexNames[2];
     const Row rows[] = {
-        // The frame opens; the pages are not in this build, so it reports that its first page cannot be made,
-        // and the end program still runs.
-        {"frame", nullptr, {L"Unknown error."}, 2, nullptr, 1, 1},
+        // The frame opens on the select page, which finds no disc set it can offer: it says so and the wizard
+        // ends with 2; the end program still runs.
+        {"frame", nullptr, {L"No disc sets."}, 2, nullptr, 1, 1},
         {"own mutex held",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
@@ -139,7 +139,7 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
          },
-         {L"Unknown error.", L"End failed."}, 2, L"", 1, 1},
+         {L"No disc sets.", L"End failed."}, 2, L"", 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
