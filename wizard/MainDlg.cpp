@@ -8,6 +8,7 @@
 #include "Screen.h"
 #include "core/ini/Settings.h"
 #include "core/services/Common.h"
+#include "core/services/HelpViewer.h"
 #include "core/services/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
@@ -157,6 +158,15 @@ void OnClose(HWND frame) {
             return;
     }
     TearDown(frame);
+}
+
+void OnHelp(HWND frame) {
+    std::wstring path;
+    if (!Objects().FuncMgr.GetHelpFilePathOfStep(&path)) {
+        PostUnknownError(frame);
+        return;
+    }
+    CHelpViewer::OpenHelp(path);
 }
 
 void OnStep(HWND frame, bool forward, HWND sender) {
@@ -355,6 +365,12 @@ INT_PTR CALLBACK DlgProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
                     break;  // IDOK and IDCANCEL among them: Esc does nothing
             }
             return TRUE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == IDC_HELP_LINK && (header->code == NM_CLICK || header->code == NM_RETURN))
+                OnHelp(frame);
+            return FALSE;
+        }
         case WM_CTLCOLORDLG:
             return Transparent(reinterpret_cast<HDC>(wParam), objects.Designer.GetBkBrush());
         case WM_CTLCOLORBTN: {

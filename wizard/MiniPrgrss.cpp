@@ -7,6 +7,7 @@
 
 #include "DialogDesigner.h"
 #include "core/ini/LangIni.h"
+#include "core/services/AutoPlayCancel.h"
 #include "core/services/Log.h"
 #include "resources/resource.h"
 #include "winutil/Handles.h"
@@ -80,6 +81,8 @@ void End(HWND dialog) {
 }  // namespace
 
 DWORD WINAPI DoFuncThread(void* param) {
+    const DWORD threadId = GetCurrentThreadId();
+    g_AutoPlayCancel.Register(threadId);
     auto* record = static_cast<MkDiscDlg::PrepareParam*>(param);
     if (!record || !record->Func) {
         Log(L"MiniPrgrss::DoFuncThread");
@@ -88,6 +91,7 @@ DWORD WINAPI DoFuncThread(void* param) {
         const int result = record->Func(record->Argument);
         PostMessageW(g_MiniPrgrssWnd, WM_FUNC_DONE, static_cast<WPARAM>(result), 0);
     }
+    g_AutoPlayCancel.Unregister(threadId);
     return 0;
 }
 
