@@ -65,7 +65,10 @@ int CCheck::DoCheck(const std::wstring& hashFilePath, const std::wstring& pieceP
         PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Check005 : Read Error %ls", hashFilePath_.c_str());
         return kReadFailed;
     }
-    if (!ReadSplitInf(infPath_, &splitNum_, &index_, &baseHash_, &pieceHash_)) {
+    // Numbers that no split can have written (an index past the count, a short piece before the last)
+    // would make the check call a piece the last one, or never.
+    if (!ReadSplitInf(infPath_, &splitNum_, &index_, &baseHash_, &pieceHash_) ||
+        !PieceNumbersPossible(splitNum_, index_, CFileIO::GetFileSizeSt(piecePath_), pieceSize_)) {
         PrintLogWithCode(kInfoReadFailed, kLogNormal, kLogError, L"Check006 : Inf file read error %ls",
                          infPath_.c_str());
         return kInfoReadFailed;

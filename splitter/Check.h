@@ -6,10 +6,13 @@
 #include <string>
 
 #include "HarluneExitCode.h"
+#include "PieceNaming.h"
 
 class CCheck {
   public:
-    explicit CCheck(DWORD blockSize = BlockSize) : blockSize_(blockSize) {}
+    // The program uses BlockSize and PieceSize; tests give smaller ones.
+    explicit CCheck(DWORD blockSize = BlockSize, unsigned long long pieceSize = PieceSize)
+        : blockSize_(blockSize), pieceSize_(pieceSize) {}
     virtual ~CCheck() = default;
     CCheck(const CCheck&) = delete;
     CCheck& operator=(const CCheck&) = delete;
@@ -21,6 +24,7 @@ class CCheck {
 
   private:
     DWORD blockSize_;
+    unsigned long long pieceSize_;
     std::wstring piecePath_;
     std::wstring infPath_;
     std::wstring hashFilePath_;

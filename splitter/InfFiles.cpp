@@ -5,6 +5,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,78 @@ bool ReadKey(const wchar_t* section, const wchar_t* key, const std::wstring& pat
     return !value->empty();
 }
 
+using KeyValues = std::vector<std::pair<const wchar_t*, std::wstring>>;
+
+std::wstring Trimmed(const std::wstring& text) {
+    size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return std::wstring();
+    size_t last = text.find_last_not_of(L" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+// The profile API can report success for a write that never reached the disk (a full disk leaves an
+// empty file), and its own reads may come from a cache, so the file's bytes are read back directly.
+bool FileHoldsKeys(const std::wstring& path, const wchar_t* section, const KeyValues& expected) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    bool readOk = true;
+    while (bytes.size() < 1024 * 1024) {
+        if (!ReadFile(h, chunk, sizeof chunk, &got, nullptr)) {
+            readOk = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+    }
+    CloseHandle(h);
+    if (!readOk)
+        return false;
+    std::wstring text = AnsiBytesToString(bytes.size(), bytes.data());
+    std::vector<bool> found(expected.size(), false);
+    bool inSection = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        line = Trimmed(line);
+        if (!line.empty() && line[0] == L'[') {
+            size_t close = line.find(L']');
+            inSection = close != std::wstring::npos && SameName(line.substr(1, close - 1), section);
+            continue;
+        }
+        size_t equals = line.find(L'=');
+        if (!inSection || equals == std::wstring::npos)
+            continue;
+        std::wstring key = Trimmed(line.substr(0, equals));
+        std::wstring value = Trimmed(line.substr(equals + 1));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (SameName(key, expected[i].first))
+                found[i] = value == expected[i].second;
+        }
+    }
+    for (bool f : found) {
+        if (!f)
+            return false;
+    }
+    return true;
+}
+
 // Signed with an automatic base, as the keys have always been read: "010" is 8, letters are 0.
 int ToNumber(const std::wstring& text) {
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 0));
@@ -36,12 +110,15 @@ int WriteSplitInf(const std::wstring& baseHash,
                   const std::wstring& infPath) {
     if (infPath.empty() || baseHash.empty() || pieceHash.empty())
         return 0;
-    return WriteKey(kSplitSection, L"BaseWimHash", baseHash, infPath) &&
-                   WriteKey(kSplitSection, L"SplitDataHash", pieceHash, infPath) &&
-                   WriteKey(kSplitSection, L"SplitNum", std::to_wstring(splitNum), infPath) &&
-                   WriteKey(kSplitSection, L"Index", std::to_wstring(index), infPath)
-               ? 1
-               : 0;
+    const KeyValues keys = {{L"BaseWimHash", baseHash},
+                            {L"SplitDataHash", pieceHash},
+                            {L"SplitNum", std::to_wstring(splitNum)},
+                            {L"Index", std::to_wstring(index)}};
+    for (const auto& key : keys) {
+        if (!WriteKey(kSplitSection, key.first, key.second, infPath))
+            return 0;
+    }
+    return FileHoldsKeys(infPath, kSplitSection, keys) ? 1 : 0;
 }
 
 int ReadSplitInf(const std::wstring& infPath,
@@ -68,13 +145,30 @@ int ReadSplitInf(const std::wstring& infPath,
 int WriteMergeInf(const std::wstring& baseHash, const std::wstring& infPath, int splitNum, int mergedIndex) {
     if (infPath.empty())
         return 0;
-    if (!baseHash.empty() && !WriteKey(kMergeSection, L"BaseWimHash", baseHash, infPath))
-        return 0;
-    if (splitNum != -1 && !WriteKey(kMergeSection, L"SplitNum", std::to_wstring(splitNum), infPath))
-        return 0;
-    if (mergedIndex != -1 && !WriteKey(kMergeSection, L"MergedIndex", std::to_wstring(mergedIndex), infPath))
-        return 0;
-    return 1;
+    KeyValues keys;
+    if (!baseHash.empty())
+        keys.push_back({L"BaseWimHash", baseHash});
+    if (splitNum != -1)
+        keys.push_back({L"SplitNum", std::to_wstring(splitNum)});
+    if (mergedIndex != -1)
+        keys.push_back({L"MergedIndex", std::to_wstring(mergedIndex)});
+    for (const auto& key : keys) {
+        if (!WriteKey(kMergeSection, key.first, key.second, infPath))
+            return 0;
+    }
+    return FileHoldsKeys(infPath, kMergeSection, keys) ? 1 : 0;
+}
+
+bool PieceNumbersPossible(int splitNum, int index, unsigned long long pieceBytes, unsigned long long pieceSize) {
+    if (index < 1 || index > splitNum)
+        return false;
+    if (index < splitNum)
+        return pieceBytes == pieceSize;
+    return pieceBytes >= 1 && pieceBytes <= pieceSize;
+}
+
+bool MergeNumbersPossible(int splitNum, int mergedIndex) {
+    return mergedIndex >= 1 && mergedIndex <= splitNum;
 }
 
 int ReadMergeInf(const std::wstring& infPath, std::wstring* baseHash, int* splitNum, int* mergedIndex) {

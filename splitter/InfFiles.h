@@ -3,7 +3,8 @@
 #pragma once
 #include <string>
 
-// Writes BaseWimHash, SplitDataHash, SplitNum and Index in that order; stops with 0 at the first failure.
+// Writes BaseWimHash, SplitDataHash, SplitNum and Index in that order; stops with 0 at the first failure, and
+// gives 0 too when the file read back does not hold what was written.
 int WriteSplitInf(const std::wstring& baseHash,
                   int splitNum,
                   int index,
@@ -16,10 +17,17 @@ int ReadSplitInf(const std::wstring& infPath,
                  std::wstring* baseHash,
                  std::wstring* pieceHash);
 
-// Writes BaseWimHash when not empty, SplitNum when not -1 and MergedIndex when not -1.
+// Writes BaseWimHash when not empty, SplitNum when not -1 and MergedIndex when not -1; 0 on a failed write
+// or when the file read back does not hold them.
 int WriteMergeInf(const std::wstring& baseHash, const std::wstring& infPath, int splitNum, int mergedIndex);
 // Reads BaseWimHash, SplitNum and MergedIndex; all three are required.
 int ReadMergeInf(const std::wstring& infPath, std::wstring* baseHash, int* splitNum, int* mergedIndex);
+
+// True when an info file's numbers can describe a piece of that many bytes: 1 <= index <= splitNum, every
+// piece but the last full, the last one 1 to pieceSize bytes.
+bool PieceNumbersPossible(int splitNum, int index, unsigned long long pieceBytes, unsigned long long pieceSize);
+// True when a merge progress file's numbers can be: 1 <= mergedIndex <= splitNum.
+bool MergeNumbersPossible(int splitNum, int mergedIndex);
 
 // Bytes up to the first 0 byte (or all of them), from the thread's ANSI code page.
 std::wstring AnsiBytesToString(size_t count, const char* bytes);

@@ -29,6 +29,8 @@ class LogLock {
 };
 
 LogLock g_logLock;
+DWORD g_heldThread = 0;  // its lines wait in g_heldLines
+std::vector<std::wstring> g_heldLines;
 
 std::wstring FormatV(const wchar_t* format, va_list args) {
     std::vector<wchar_t> buffer(512);
@@ -121,8 +123,31 @@ int BackupLogFile(HANDLE openLog) {
     return 0;
 }
 
+void HoldLogOfThisThread() {
+    g_logLock.Enter();
+    g_heldThread = GetCurrentThreadId();
+    g_logLock.Leave();
+}
+
+void ReleaseHeldLog() {
+    g_logLock.Enter();
+    g_heldThread = 0;
+    std::vector<std::wstring> lines;
+    lines.swap(g_heldLines);
+    g_logLock.Leave();
+    for (const auto& line : lines)
+        PrintLog(line);
+}
+
 void PrintLog(const std::wstring& text) {
     if (g_logFilePath.empty() || text.empty())
+        return;
+    g_logLock.Enter();
+    const bool held = g_heldThread != 0 && g_heldThread == GetCurrentThreadId();
+    if (held)
+        g_heldLines.push_back(text);
+    g_logLock.Leave();
+    if (held)
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);

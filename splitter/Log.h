@@ -23,5 +23,9 @@ void PrintLogMessage(unsigned level, int type, const wchar_t* format, ...);
 void PrintLogWithCode(int code, unsigned level, int type, const wchar_t* format, ...);
 // Appends the local time and the text as one line.
 void PrintLog(const std::wstring& text);
+// Keeps back the lines that the calling thread logs from now on, until ReleaseHeldLog writes them (stamped
+// then): work done ahead on a second thread is reported where a reader of the log expects it.
+void HoldLogOfThisThread();
+void ReleaseHeldLog();
 // Copies the log to its ".BAK" file; on failure writes an error line into the open log.
 int BackupLogFile(HANDLE openLog);

@@ -193,7 +193,9 @@ int CMerge::DoMerge(const std::wstring& mergeFolder, const std::wstring& piecePa
                          imagePath_.c_str());
         return kOutputExists;
     }
-    if (!ReadSplitInf(infPath_, &pieceSplitNum_, &pieceIndex_, &pieceBaseHash_, &pieceHash_)) {
+    // A count that the piece cannot belong to would leave the merge waiting for a piece that never comes.
+    if (!ReadSplitInf(infPath_, &pieceSplitNum_, &pieceIndex_, &pieceBaseHash_, &pieceHash_) ||
+        !PieceNumbersPossible(pieceSplitNum_, pieceIndex_, CFileIO::GetFileSizeSt(piecePath_), pieceSize_)) {
         PrintLogWithCode(kInfoReadFailed, kLogNormal, kLogError, L"Merge008 : Inf file read error %ls",
                          infPath_.c_str());
         return kInfoReadFailed;
@@ -263,6 +265,8 @@ int CMerge::InitialMerge() {
         return kMergePieceHashMismatch;
     }
     if (!WriteMergeInf(pieceBaseHash_, progressPath_, pieceSplitNum_, 1)) {
+        // A partial progress file would only fail the next piece with an unreadable file.
+        DeleteFileW(progressPath_.c_str());
         PrintLogWithCode(kInfoWriteFailed, kLogNormal, kLogError, L"Merge026 : Inf file write error %ls",
                          progressPath_.c_str());
         return kInfoWriteFailed;
@@ -283,7 +287,8 @@ int CMerge::AppendMerge() {
         PrintLogWithCode(kInputMissing, kLogNormal, kLogError, L"Merge039 - File not found %ls", workPath_.c_str());
         return kInputMissing;
     }
-    if (!ReadMergeInf(progressPath_, &progressBaseHash_, &progressSplitNum_, &progressMergedIndex_)) {
+    if (!ReadMergeInf(progressPath_, &progressBaseHash_, &progressSplitNum_, &progressMergedIndex_) ||
+        !MergeNumbersPossible(progressSplitNum_, progressMergedIndex_)) {
         PrintLogWithCode(kInfoReadFailed, kLogNormal, kLogError, L"Merge028 : Inf File read error %ls",
                          progressPath_.c_str());
         return kInfoReadFailed;

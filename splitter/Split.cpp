@@ -11,6 +11,33 @@
 #include "Log.h"
 #include "PieceWorker.h"
 
+namespace {
+
+// The folder part of a path; empty when the path names no folder (the current one).
+std::wstring FolderOf(const std::wstring& path) {
+    size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos)
+        return std::wstring();
+    // "X:\name" keeps the root's backslash: "X:" alone would be the drive's current folder.
+    if (cut == 2 && path[1] == L':')
+        return path.substr(0, 3);
+    return path.substr(0, cut);
+}
+
+int CheckOutputFolder(const std::wstring& folder) {
+    bool isFile = false;
+    if (FolderExists(folder, &isFile))
+        return kSuccess;
+    if (isFile) {
+        PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Split007 : Specified dir is not dir %ls", folder.c_str());
+        return kNotAFolder;
+    }
+    PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, L"Split006 : Dir not found %ls", folder.c_str());
+    return kFolderMissing;
+}
+
+}  // namespace
+
 CSplit::CSplit(DWORD blockSize, unsigned long long pieceSize) : blockSize_(blockSize), pieceSize_(pieceSize) {}
 
 int CSplit::PrepareSplit() {
@@ -49,20 +76,23 @@ int CSplit::PrepareSplit() {
     if (end_ < start_)
         std::swap(start_, end_);
 
-    bool isFile = false;
-    if (!FolderExists(splitFolder_, &isFile)) {
-        if (isFile) {
-            PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Split007 : Specified dir is not dir %ls",
-                             splitFolder_.c_str());
-            return kNotAFolder;
-        }
-        PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, L"Split006 : Dir not found %ls", splitFolder_.c_str());
-        return kFolderMissing;
-    }
+    int folderResult = CheckOutputFolder(splitFolder_);
+    if (folderResult != kSuccess)
+        return folderResult;
     if (!hashFilePath_.empty() && FileExists(hashFilePath_)) {
         PrintLogWithCode(kOutputExists, kLogNormal, kLogError, L"Split008 : File already exist %ls",
                          hashFilePath_.c_str());
         return kOutputExists;
+    }
+    if (!hashFilePath_.empty()) {
+        // Its folder is checked with the other outputs, so that a missing one stops the run before any
+        // piece is written rather than after all of them.
+        std::wstring hashFolder = FolderOf(hashFilePath_);
+        if (!hashFolder.empty()) {
+            int folderResult = CheckOutputFolder(hashFolder);
+            if (folderResult != kSuccess)
+                return folderResult;
+        }
     }
     pieces_.clear();
     for (unsigned i = start_; i <= end_; ++i) {
@@ -263,7 +293,11 @@ int CSplit::SplitPass(std::wstring* imageDigest, CBackgroundTask* verification) 
                 // Only the reader's own buffer is needed from here on. Without a thread the pieces are
                 // verified after the pass.
                 spare.reset();
-                verification->Start([this]() { return VerifyPieces(blockSize_ / 2 ? blockSize_ / 2 : 1); });
+                // Its lines wait until the image's digest is logged, in the order the work is described.
+                verification->Start([this]() {
+                    HoldLogOfThisThread();
+                    return VerifyPieces(blockSize_ / 2 ? blockSize_ / 2 : 1);
+                });
             }
         }
         if (endOfImage) {
@@ -321,12 +355,17 @@ int CSplit::DoSplit(const std::wstring& imagePath,
         return result;
 
     std::wstring imageDigest;
+    // Declared before the verification, so that its held lines are written after it has ended, on every path.
+    struct HeldLines {
+        ~HeldLines() { ReleaseHeldLog(); }
+    } heldLines;
     CBackgroundTask verification;
     result = SplitPass(&imageDigest, &verification);
     if (result != kSuccess)
         return result;
     // Every piece is verified before any info file is written.
     result = verification.Started() ? verification.Join() : VerifyPieces(blockSize_);
+    ReleaseHeldLog();
     if (result != kSuccess)
         return result;
 

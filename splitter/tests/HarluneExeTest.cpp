@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "Harlune.h"
 #include "ProcessRun.h"
 #include "TestImages.h"
 #include "TestPaths.h"
@@ -22,10 +21,10 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
-// The console lines as bytes: with no console to write to, the program converts to the ANSI code page,
-// which is the same for this process and its child.
+// The two console lines as their reader sees them. With no console to write to, the program converts to
+// the ANSI code page, which is the same for this process and its child.
 std::string ConsoleBytes(int code) {
-    std::wstring text = StartLine() + EndLine(code);
+    const std::wstring text = L"処理開始\n処理終了 " + std::to_wstring(code) + L"\n";
     int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(n, '\0');
     WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
@@ -187,6 +186,52 @@ TEST_F(HarluneExe, DetailLinesAtLevelEight) {
     EXPECT_TRUE(has(L"I CSplit::VerifyData() - Read 1 Byte 5000 total 5000"));
     EXPECT_TRUE(has(L"I CSplit::VerifyData() - EOF"));
     EXPECT_TRUE(has(L"I Main008 : END : ExitCode 0"));
+}
+
+// The log is appended to, so a log path that names a file of the run is refused before anything is
+// written: the file keeps its bytes and no log appears.
+TEST_F(HarluneExe, LogNamingAFileOfTheRunIsRefused) {
+    const std::string image = PatternBytes(100000, 3);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    for (const wchar_t* folder : {L"out", L"out2", L"merged"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /HashFile:{dir}\\out\\install.sha", 0);
+    const Lines made = FilesIn(dir_ / L"out");
+    std::string hashFile;
+    ASSERT_TRUE(ReadFileBytes(dir_ / L"out\\install.sha", &hashFile));
+
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2 /index:all ";
+    const std::wstring check = L"/Check /SplitFile:{dir}\\out\\install.tzr /HashFile:{dir}\\out\\install.sha ";
+    const std::wstring merge = L"/Merge /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged ";
+    const std::wstring cases[] = {
+        split + L"/log:{dir}\\install.wim",
+        split + L"/log:{dir}\\out\\..\\INSTALL.WIM",
+        split + L"/log:{dir}\\out2\\install.tzr",
+        split + L"/log:{dir}\\out2\\install.005.inf",
+        split + L"/HashFile:{dir}\\out2\\install.sha /log:{dir}\\out2\\install.sha",
+        check + L"/log:{dir}\\out\\install.sha",
+        check + L"/log:{dir}\\out\\install.tzr",
+        check + L"/log:{dir}\\out\\install.tzr.inf",
+        merge + L"/log:{dir}\\merged\\install.tmp",
+        merge + L"/log:{dir}\\merged\\install.tmp.inf",
+        merge + L"/log:{dir}\\merged\\install.wim",
+        L"/Split /Foo /WimFile:{dir}\\install.wim /log:{dir}\\install.wim",  // refused before the parse error
+    };
+    for (const std::wstring& args : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(args));
+        Run(args, 30);
+        std::string now;
+        ASSERT_TRUE(ReadFileBytes(dir_ / L"install.wim", &now));
+        EXPECT_TRUE(now == image);
+        ASSERT_TRUE(ReadFileBytes(dir_ / L"out\\install.sha", &now));
+        EXPECT_EQ(hashFile, now);
+        EXPECT_EQ(made, FilesIn(dir_ / L"out"));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out2"));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"merged"));
+    }
+    // A log of another name beside them is written as usual.
+    Run(split + L"/log:{dir}\\out2\\install.log", 0);
+    EXPECT_EQ((Lines{L"install.log", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out2"));
 }
 
 }  // namespace

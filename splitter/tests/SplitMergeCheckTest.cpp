@@ -8,6 +8,7 @@
 #include "Check.h"
 #include "FileIO.h"
 #include "InfFiles.h"
+#include "Log.h"
 #include "Merge.h"
 #include "PieceNaming.h"
 #include "Split.h"
@@ -56,7 +57,7 @@ class SmallImage : public ::testing::Test {
         return merge.DoMerge(MergeDir(), piece);
     }
     int Check(const std::wstring& piece, const std::wstring& hashFile) {
-        CCheck check(kBlock);
+        CCheck check(kBlock, kPiece);
         return check.DoCheck(hashFile, piece);
     }
 
@@ -393,6 +394,91 @@ TEST_F(SplitImages, CheckFindsForeignSwappedAndChangedPieces) {
     EXPECT_EQ(kInputMissing, Check(dir_ / L"lonely.003", HashFile()));
     ASSERT_TRUE(WriteFileBytes(dir_ / L"lonely.003.inf", "[SplitFileInfo]\r\nBaseWimHash=a\r\nSplitDataHash=\r\n"));
     EXPECT_EQ(kInfoReadFailed, Check(dir_ / L"lonely.003", HashFile()));
+}
+
+// Info-file numbers that no split writes: the check must not call such a piece the last one, and the merge
+// must not wait for ever for a piece that does not exist.
+TEST_F(SplitImages, ImpossiblePieceNumbersAreMalformed) {
+    // Three pieces: two full ones and a short last one.
+    struct Case {
+        unsigned piece;
+        const wchar_t* splitNum;
+        const wchar_t* index;
+        bool possible;
+    };
+    const Case cases[] = {
+        {1, L"-1", L"-1", false},  // would read as "last piece"
+        {1, L"3", L"0", false},
+        {1, L"3", L"4", false},
+        {3, L"3", L"-3", false},
+        {2, L"2", L"3", false},
+        {3, L"4", L"3", false},  // a short piece before the last
+        {1, L"1", L"1", true},   // a full piece can be a whole image of its own
+        {3, L"3", L"3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(std::to_wstring(c.piece) + L": " + c.splitNum + L"/" + c.index));
+        const std::wstring inf = MakeInfFilePath(PiecePath(c.piece));
+        std::string original;
+        ASSERT_TRUE(ReadFileBytes(inf, &original));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"SplitFileInfo", L"SplitNum", c.splitNum, inf.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"SplitFileInfo", L"Index", c.index, inf.c_str()));
+        EXPECT_EQ(c.possible ? 1 : kInfoReadFailed, Check(PiecePath(c.piece), HashFile()));
+        if (!c.possible) {
+            EXPECT_EQ(kInfoReadFailed, Merge(PiecePath(c.piece)));
+            EXPECT_EQ(Names{}, FilesIn(MergeDir()));
+        }
+        ASSERT_TRUE(WriteFileBytes(inf, original));
+    }
+}
+
+// A one-piece image whose info file claims two pieces: the merge would end with 0 and wait for ever.
+TEST_F(SmallImage, OnePieceImageClaimingTwoPiecesIsMalformed) {
+    Make(kPiece / 2);
+    ASSERT_EQ(0, Split({0}));
+    const std::wstring inf = MakeInfFilePath(PiecePath(1));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"SplitFileInfo", L"SplitNum", L"2", inf.c_str()));
+    EXPECT_EQ(kInfoReadFailed, Check(PiecePath(1), HashFile()));
+    EXPECT_EQ(kInfoReadFailed, Merge(PiecePath(1)));
+    EXPECT_EQ(Names{}, FilesIn(MergeDir()));
+}
+
+TEST_F(SplitImages, ImpossibleProgressNumbersAreMalformed) {
+    ASSERT_EQ(0, Merge(PiecePath(1)));
+    for (const wchar_t* merged : {L"0", L"-1", L"4"}) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(merged));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"MergeInfo", L"MergedIndex", merged, Progress().c_str()));
+        EXPECT_EQ(kInfoReadFailed, Merge(PiecePath(2)));
+    }
+    ASSERT_TRUE(WritePrivateProfileStringW(L"MergeInfo", L"MergedIndex", L"1", Progress().c_str()));
+    EXPECT_EQ(0, Merge(PiecePath(2)));
+}
+
+TEST_F(SmallImage, HashFileFolderIsCheckedBeforeAnyPiece) {
+    Make(kPiece + 1);
+    CSplit split(kBlock, kPiece);
+    EXPECT_EQ(kFolderMissing, split.DoSplit(Image(), {0}, SplitDir(), dir_ / L"nowhere\\install.sha"));
+    EXPECT_EQ(kNotAFolder, split.DoSplit(Image(), {0}, SplitDir(), Image() + L"\\install.sha"));
+    EXPECT_EQ(Names{}, FilesIn(SplitDir()));
+    EXPECT_EQ(0, split.DoSplit(Image(), {0}, SplitDir(), dir_ / L"install.sha"));
+}
+
+// The verification of the written pieces runs on its own thread while the rest of the image is hashed;
+// its lines still follow the image's digest, as the work reads in order.
+TEST_F(SmallImage, LogLinesOfABackgroundVerificationFollowTheImageDigest) {
+    Make(64 * kPiece + 9);  // the pieces asked for end long before the image does
+    g_logFilePath = dir_ / L"split.log";
+    g_logProgramName = L"Harlune";
+    g_logLevel = kLogNormal;
+    const int result = Split({1, 2});
+    g_logFilePath.clear();
+    ASSERT_EQ(0, result);
+    Names numbers;
+    for (const auto& line : harlune_test::LogLines(dir_ / L"split.log"))
+        numbers.push_back(harlune_test::LogMessage(line).substr(0, 8));
+    EXPECT_EQ((Names{L"Split014", L"Split021", L"Split022", L"Split023", L"Split014", L"Split021", L"Split022",
+                     L"Split023", L"Split025", L"Split027", L"Split029", L"Split027", L"Split029"}),
+              numbers);
 }
 
 }  // namespace
