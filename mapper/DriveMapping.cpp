@@ -121,6 +121,11 @@ int UnmapLetter(SelkinState& s, char letter, const char* successName) {
     int partition = static_cast<int>(std::wcstol(s.PartIDText.c_str(), nullptr, 10)) + 1;
     int type = 0;
     rc = _getFileSystemID(s, disk, partition, &type);
+    if (rc == ExitTargetNotFound) {
+        // A partition outside the table's slots (a logical one) is never the hidden partition.
+        _printLog(s, "Target Partition is not in the partition table. Abort _UnMap() \n");
+        return ExitSuccess;
+    }
     if (rc != ExitSuccess) {
         _printLog(s, "ERROR : failed _getFileSystemID() \n");
         return rc;

@@ -33,6 +33,27 @@ MbrSlot ReadMbrSlot(const BYTE* sector, int n) {
     return slot;
 }
 
+int MbrPartitionNumberOfSlot(const BYTE* sector, int slot) {
+    int number = 0;
+    for (int n = 1; n <= 4; n++) {
+        MbrSlot entry = ReadMbrSlot(sector, n);
+        if (!entry.Used() || entry.IsExtended())
+            continue;
+        number++;
+        if (n == slot)
+            return number;
+    }
+    return 0;
+}
+
+int MbrSlotOfPartitionNumber(const BYTE* sector, int number) {
+    for (int n = 1; n <= 4; n++) {
+        if (number >= 1 && MbrPartitionNumberOfSlot(sector, n) == number)
+            return n;
+    }
+    return 0;
+}
+
 bool ParseDriveLayout(const BYTE* data, DWORD returned, DriveLayout* layout) {
     layout->entries.clear();
     if (returned < LayoutHeaderSize)
@@ -208,20 +229,21 @@ int _getTargetPartitionID(SelkinState& s, int disk) {
         _printLog(s, "ERROR : failed _ReadSector()\n");
         return rc;
     }
-    int used = 0, target = 0, extended = 0, forwardExtended = 0;
+    int used = 0, target = 0, extended = 0, forwardExtended = 0, targetNumber = 0;
     BYTE targetType = 0;
     for (int n = 1; n <= 4; n++) {
         MbrSlot slot = ReadMbrSlot(sector, n);
         if (!slot.Used())
             continue;
         used++;
-        if (slot.type == 0x05 || slot.type == 0x0F) {
+        if (slot.IsExtended()) {
             extended++;
             if (target == 0)
                 forwardExtended++;
         } else if (slot.type == HiddenType && target == 0) {
             target = n;
             targetType = slot.type;
+            targetNumber = MbrPartitionNumberOfSlot(sector, n);
         }
     }
     if (target == 0) {
@@ -233,7 +255,8 @@ int _getTargetPartitionID(SelkinState& s, int disk) {
         return ExitFewPartitions;
     }
     s.FileSystem = targetType;
-    s.PartID = target - forwardExtended;
+    // The number that names the partition's device, and that the unmap actions find again through WMI.
+    s.PartID = targetNumber;
     s.MBRIndex = target;
     _printLog(s, Fmt("Found Target Drive \n PartID = %d \n FileSystem = %08X \n", s.PartID,
                      static_cast<unsigned>(s.FileSystem)));
@@ -284,18 +307,21 @@ int _getFileSystemID(SelkinState& s, int disk, int n, int* type) {
         _printLog(s, "target drive is GPT.\n");
         return _getGPTFileSystemID(s, disk, n, type);
     }
-    if (n < 1 || n > 4) {
-        _printLog(s, "ERROR : Partition not found.\n");
-        return ExitTargetNotFound;
-    }
     BYTE sector[SectorSize] = {};
     int rc = _ReadSector(s, disk, sector, 0);
     if (rc != ExitSuccess) {
         _printLog(s, "ERROR : failed _ReadSector()\n");
         return rc;
     }
+    // n is a partition number, as the map actions name the device and as WMI counts: empty and extended
+    // slots have none.
+    const int slot = MbrSlotOfPartitionNumber(sector, n);
+    if (slot == 0) {
+        _printLog(s, "ERROR : Partition not found.\n");
+        return ExitTargetNotFound;
+    }
     if (type) {
-        *type = ReadMbrSlot(sector, n).type;
+        *type = ReadMbrSlot(sector, slot).type;
         _printLog(s, Fmt("Partition ID = %X\n", static_cast<unsigned>(*type)));
     }
     _printLog(s, Fmt("SUCCESS : _getFileSystemID(%d, %d)\n", disk, n));

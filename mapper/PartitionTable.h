@@ -25,10 +25,15 @@ struct MbrSlot {
     DWORD firstSector = 0;
     DWORD sectorCount = 0;
     bool Used() const { return type != 0 && firstSector != 0 && sectorCount != 0; }
+    bool IsExtended() const { return type == 0x05 || type == 0x0F; }
 };
 
 // Slot n (1 to 4) of a 512-byte sector 0.
 MbrSlot ReadMbrSlot(const BYTE* sector, int n);
+// Partition numbers of an MBR disk, as Windows names its partition devices and WMI counts its partitions
+// (index + 1): the Nth slot that is used and not extended has number N. 0 when there is none.
+int MbrPartitionNumberOfSlot(const BYTE* sector, int slot);
+int MbrSlotOfPartitionNumber(const BYTE* sector, int number);
 
 struct LayoutEntry {
     ULONGLONG startingOffset = 0;
@@ -64,6 +69,7 @@ int _viewMBR(SelkinState& s, int disk);
 int _viewGPT(SelkinState& s, int disk);
 int _getTargetPartitionID(SelkinState& s, int disk);
 int _getGPTTargetPartitionID(SelkinState& s, int disk);
+// The type of partition number n (MBR: see MbrSlotOfPartitionNumber; GPT: the layout entry n).
 int _getFileSystemID(SelkinState& s, int disk, int n, int* type);
 int _getGPTFileSystemID(SelkinState& s, int disk, int n, int* type);
 int _SetPartitionID(SelkinState& s, int disk, int n, BYTE type);

@@ -248,6 +248,8 @@ bool ReadImageLayout(HANDLE image, ImageLayout* layout) {
         return false;
     layout->gpt = std::memcmp(sectors + 512, "EFI PART", 8) == 0;
     if (!layout->gpt) {
+        // Windows numbers the used slots that are not extended, in table order; the others get no number.
+        DWORD number = 0;
         for (int n = 1; n <= 4; n++) {
             const BYTE* slot = sectors + 0x1BE + (n - 1) * 16;
             ImagePartition p;
@@ -255,7 +257,9 @@ bool ReadImageLayout(HANDLE image, ImageLayout* layout) {
             p.mbrType = slot[4];
             p.offset = static_cast<ULONGLONG>(Le32(slot + 8)) * 512;
             p.length = static_cast<ULONGLONG>(Le32(slot + 12)) * 512;
-            p.number = static_cast<DWORD>(n);
+            const bool used = p.mbrType != 0 && p.offset != 0 && p.length != 0;
+            const bool extended = p.mbrType == 0x05 || p.mbrType == 0x0F;
+            p.number = used && !extended ? ++number : 0;
             layout->partitions.push_back(p);
         }
         return true;
@@ -404,7 +408,21 @@ WmiResult ImageSelkinPlatform::EnumerateInstances(const wchar_t* className,
     auto failure = enumerationFailures.find(className);
     if (failure != enumerationFailures.end())
         return failure->second;
-    instances->reset(new TextEnumeration(wmiClasses[className]));
+    std::vector<WmiTextInstance> all = wmiClasses[className];
+    if (wmiFollowsDefinitions && std::wstring(className) == L"Win32_LogicalDiskToPartition") {
+        // As Windows reports a defined letter: on the partition whose number is WMI's index + 1.
+        for (wchar_t letter = L'A'; letter <= L'Z'; letter++) {
+            wchar_t drive[3] = {letter, L':', 0};
+            wchar_t target[512] = {};
+            int disk = 0, partition = 0;
+            if (QueryDosDeviceW(drive, target, 512) &&
+                swscanf(target, L"\\Device\\Harddisk%d\\Partition%d", &disk, &partition) == 2 &&
+                disks.count(disk) != 0) {
+                all.push_back(LogicalDiskToPartition(letter, disk, partition - 1));
+            }
+        }
+    }
+    instances->reset(new TextEnumeration(all));
     return WmiResult::Ok;
 }
 

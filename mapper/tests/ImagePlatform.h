@@ -45,6 +45,9 @@ class ImageSelkinPlatform : public selkin::Win32SelkinPlatform {
     std::map<wchar_t, std::pair<int, int>> volumes;
     std::map<std::pair<int, int>, std::wstring> fileSystems;  // {disk, partition} -> name; absent: unreadable
     std::map<std::wstring, std::vector<WmiTextInstance>> wmiClasses;
+    // Adds to Win32_LogicalDiskToPartition every letter that the system defines as a partition of a disk
+    // here, with WMI's index = the partition number - 1.
+    bool wmiFollowsDefinitions = false;
 
     // --- failures to order ---
     HRESULT comInitResult = S_OK;  // S_FALSE: COM was already initialised
@@ -102,7 +105,7 @@ struct ImagePartition {
 };
 struct ImageLayout {
     bool gpt = false;
-    std::vector<ImagePartition> partitions;  // MBR: the four slots; GPT: the used entries in table order
+    std::vector<ImagePartition> partitions;  // MBR: the four slots (number 0: none); GPT: the used entries
 };
 bool ReadImageLayout(HANDLE image, ImageLayout* layout);
 

@@ -232,5 +232,68 @@ TEST_F(MappingTest, MapRefusesWhatIsNoTarget) {
     EXPECT_EQ(before, GetLogicalDrives());
 }
 
+// Map and unmap name the hidden partition by one number, whatever empty or extended slots stand before it:
+// each letter that a map action defines, its unmap action removes again.
+TEST_F(MappingTest, EveryMapAndUnmapPairAgreesOnThePartition) {
+    const struct {
+        const wchar_t* image;
+        int number;
+    } images[] = {
+        {L"mbr_basic.img", 2},         // 07 27
+        {L"mbr_extended.img", 1},      // 05 27 07, and a logical 07
+        {L"mbr_gap.img", 2},           // 07 -- 27
+        {L"mbr_gap_extended.img", 2},  // -- 05 07 27
+    };
+    const struct {
+        const wchar_t* map;
+        const wchar_t* unmap;  // "#" stands for the letter's number
+        bool numberInExitCode;
+    } pairs[] = {
+        {L"/MAPREG", L"/UNMAP", false},
+        {L"/MAP3", L"/UNMAP3", true},
+        {L"/MAP2", L"/UNMAP2:#", true},
+    };
+    for (const auto& image : images) {
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(testsupport::Wide2Utf8(std::wstring(image.image) + L" " + pair.map));
+            UseImage(0, image.image);
+            StandardWmi();
+            platform_.wmiFollowsDefinitions = true;
+            const wchar_t letter = HighestFreeLetter();
+            const std::wstring number = std::to_wstring(letter - L'A' + 1);
+            EXPECT_EQ(pair.numberInExitCode ? letter - L'A' + 1 : 0, Run({pair.map}));
+            EXPECT_EQ(L"\\Device\\Harddisk0\\Partition" + std::to_wstring(image.number), Definition(letter));
+            std::wstring unmap = pair.unmap;
+            if (unmap.back() == L'#')
+                unmap = unmap.substr(0, unmap.size() - 1) + number;
+            EXPECT_EQ(0, Run({L"/LOG", unmap}));
+            EXPECT_EQ(L"", Definition(letter)) << out_.text_;
+        }
+    }
+}
+
+// A letter of an ordinary partition is never removed, also when extended or empty slots come first.
+TEST_F(MappingTest, OrdinaryPartitionsPastExtendedSlotsKeepTheirLetters) {
+    const struct {
+        const wchar_t* image;
+        int number;
+    } cases[] = {{L"mbr_extended.img", 2},
+                 {L"mbr_extended.img", 3},  // the logical partition inside the extended one
+                 {L"mbr_gap_extended.img", 1},
+                 {L"mbr_gap.img", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.image) + " " + std::to_string(c.number));
+        UseImage(0, c.image);
+        StandardWmi();
+        platform_.wmiFollowsDefinitions = true;
+        const wchar_t letter = HighestFreeLetter();
+        const std::wstring target = L"\\Device\\Harddisk0\\Partition" + std::to_wstring(c.number);
+        ASSERT_TRUE(DefineDosDeviceW(DDD_RAW_TARGET_PATH, (std::wstring(1, letter) + L":").c_str(), target.c_str()));
+        EXPECT_EQ(0, Run({L"/LOG", L"/UNMAP2:" + std::to_wstring(letter - L'A' + 1)}));
+        EXPECT_EQ(target, Definition(letter)) << out_.text_;
+        ASSERT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION, (std::wstring(1, letter) + L":").c_str(), nullptr));
+    }
+}
+
 }  // namespace
 }  // namespace selkintest

@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Images,
                          testing::Values(TargetCase{L"mbr_basic.img", 0, 2, 2},
                                          TargetCase{L"mbr_two_hidden.img", 0, 2, 2},     // the first hidden slot
                                          TargetCase{L"mbr_extended.img", 0, 2, 1},       // one extended slot before it
+                                         TargetCase{L"mbr_gap.img", 0, 3, 2},            // an empty slot before it
+                                         TargetCase{L"mbr_gap_extended.img", 0, 4, 2},   // both
                                          TargetCase{L"mbr_only_hidden.img", 269, 0, 0},  // one used slot only
                                          TargetCase{L"mbr_no_hidden.img", 268, 0, 0},
                                          TargetCase{L"gpt_basic.img", 0, 3, 3},
@@ -161,20 +163,31 @@ TEST_F(TargetTest, HiddenSlotStartingAtSectorZeroIsNotUsed) {
     SelkinState s(platform_, out_);
     EXPECT_EQ(0, selkin::_getTargetPartitionID(s, 0));
     EXPECT_EQ(3, s.MBRIndex);
-    EXPECT_EQ(3, s.PartID);
+    EXPECT_EQ(2, s.PartID);  // the unused slot has no number
 }
 
-TEST_F(TargetTest, FileSystemIdOfASlotOrEntry) {
-    UseImage(0, L"mbr_extended.img");
+TEST_F(TargetTest, FileSystemIdOfAPartitionNumber) {
+    UseImage(0, L"mbr_extended.img");  // slots 05, 27, 07 and a logical 07: the extended slot has no number
     UseImage(1, L"gpt_two_recovery.img");
+    UseImage(2, L"mbr_gap_extended.img");  // slots empty, 05, 07, 27
     SelkinState s(platform_, out_);
     int type = 0;
-    EXPECT_EQ(0, selkin::_getFileSystemID(s, 0, 2, &type));
-    EXPECT_EQ(0x27, type);
-    EXPECT_EQ(0, selkin::_getFileSystemID(s, 0, 1, &type));
-    EXPECT_EQ(0x05, type);
-    EXPECT_EQ(268, selkin::_getFileSystemID(s, 0, 5, &type));
-    EXPECT_EQ(268, selkin::_getFileSystemID(s, 0, 0, &type));
+    const struct {
+        int disk;
+        int number;
+        int result;
+        int type;
+    } cases[] = {
+        {0, 1, 0, 0x27}, {0, 2, 0, 0x07}, {0, 3, 268, 0},  // 3: the logical partition, in no slot
+        {0, 0, 268, 0},  {0, 5, 268, 0},
+        {2, 1, 0, 0x07}, {2, 2, 0, 0x27}, {2, 3, 268, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.disk) + "/" + std::to_string(c.number));
+        type = 0;
+        EXPECT_EQ(c.result, selkin::_getFileSystemID(s, c.disk, c.number, &type));
+        EXPECT_EQ(c.type, type);
+    }
     EXPECT_EQ(0, selkin::_getFileSystemID(s, 1, 2, &type));
     EXPECT_EQ(0x27, type);
     EXPECT_EQ(0, selkin::_getFileSystemID(s, 1, 3, &type));

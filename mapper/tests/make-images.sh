@@ -36,6 +36,15 @@ start=6144, size=2048, type=27
 start=8192, size=2048, type=7
 start=4096, size=1024, type=7
 L
+make mbr_gap dos <<L
+mbr_gap.img1 : start=2048, size=2048, type=7
+mbr_gap.img3 : start=6144, size=2048, type=27
+L
+make mbr_gap_extended dos <<L
+mbr_gap_extended.img2 : start=2048, size=2048, type=5
+mbr_gap_extended.img3 : start=4096, size=2048, type=7
+mbr_gap_extended.img4 : start=8192, size=2048, type=27
+L
 make mbr_only_hidden dos <<L
 start=2048, size=4096, type=27
 L
