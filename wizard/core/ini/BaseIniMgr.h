@@ -68,42 +68,15 @@ std::wstring ExpandLineBreaks(const std::wstring& value);
 
 }  // namespace IniConvert
 
-// One field of a section record bound to its key. Exactly one of the member pointers is set.
-template <typename Record>
-struct IniField {
-    const wchar_t* key;
-    std::wstring Record::*text;
-    DWORD Record::*number;
-    int Record::*flag;
-    bool lineBreaks;
-};
-
-template <typename Record>
-IniField<Record> TextField(const IniKey& key, std::wstring Record::*member) {
-    return {key.name, member, nullptr, nullptr, false};
-}
-template <typename Record>
-IniField<Record> BrokenTextField(const IniKey& key, std::wstring Record::*member) {
-    return {key.name, member, nullptr, nullptr, true};
-}
-template <typename Record>
-IniField<Record> NumberField(const IniIntKey& key, DWORD Record::*member) {
-    return {key.name, nullptr, member, nullptr, false};
-}
-template <typename Record>
-IniField<Record> BoolField(const IniIntKey& key, int Record::*member) {
-    return {key.name, nullptr, nullptr, member, false};
-}
-
 // Writes the reader's own log line (its name, empty message).
 void LogReaderFailure(const wchar_t* readerName, int line);
 
 // The reader every section follows: defaults, then each entry to the first key that takes it.
-template <typename Record>
+template <typename Record, size_t N>
 Record ReadIniSection(const std::wstring& iniPath,
                       const wchar_t* sectionName,
                       const wchar_t* readerName,
-                      const std::vector<IniField<Record>>& fields,
+                      const IniKey<Record> (&keys)[N],
                       int line = __builtin_LINE()) {
     Record record;
     std::vector<std::wstring> entries;
@@ -113,17 +86,25 @@ Record ReadIniSection(const std::wstring& iniPath,
     }
     for (const std::wstring& entry : entries) {
         std::wstring value;
-        for (const IniField<Record>& field : fields) {
-            if (!CBaseIniMgr::GetKeyValue(entry, field.key, &value))
+        for (const IniKey<Record>& key : keys) {
+            if (!CBaseIniMgr::GetKeyValue(entry, key.name, &value))
                 continue;
-            if (field.text) {
-                record.*field.text = field.lineBreaks ? IniConvert::ExpandLineBreaks(value) : value;
-            } else if (field.number) {
-                DWORD n = 0;
-                if (IniConvert::ScanUnsigned(value, &n))
-                    record.*field.number = n;
-            } else {
-                record.*field.flag = IniConvert::ToBool(value);
+            switch (key.kind) {
+                case IniKind::Text:
+                    record.*key.text = value;
+                    break;
+                case IniKind::Message:
+                    record.*key.text = IniConvert::ExpandLineBreaks(value);
+                    break;
+                case IniKind::Number: {
+                    DWORD n = 0;
+                    if (IniConvert::ScanUnsigned(value, &n))
+                        record.*key.number = n;
+                    break;
+                }
+                case IniKind::Flag:
+                    record.*key.flag = IniConvert::ToBool(value);
+                    break;
             }
             break;
         }

@@ -1,4 +1,4 @@
-// The language INI "Brenlow_Lang.ini": its key constants, its eleven section records and their readers.
+// The language INI "Brenlow_Lang.ini": its keys, its eleven section records and their readers.
 // Every key is a text with the empty default; message texts turn backslash-n into a line break.
 #pragma once
 #include <windows.h>
@@ -9,223 +9,258 @@
 
 namespace LangIni {
 
-// One constant per key, in section order; each section has its own even where names repeat.
-namespace Keys {
-namespace App {
-constexpr IniKey AppName{L"AppName", L""};
-constexpr IniKey FuncDescription{L"FuncDescription", L""};
-constexpr IniKey Step1{L"Step1", L""};
-constexpr IniKey Step2{L"Step2", L""};
-constexpr IniKey Step3{L"Step3", L""};
-constexpr IniKey Step4{L"Step4", L""};
-constexpr IniKey Help{L"Help", L""};
-constexpr IniKey CloseButton{L"CloseButton", L""};
-constexpr IniKey Copyright{L"Copyright", L""};
-}  // namespace App
-namespace OptclDisc {
-constexpr IniKey DVD1{L"DVD1", L""};
-constexpr IniKey DVD2{L"DVD2", L""};
-constexpr IniKey BD1{L"BD1", L""};
-constexpr IniKey BD2{L"BD2", L""};
-constexpr IniKey BD3{L"BD3", L""};
-constexpr IniKey BD4{L"BD4", L""};
-}  // namespace OptclDisc
-namespace Drive {
-constexpr IniKey DriveNameOutputFormat{L"DriveNameOutputFormat", L""};
-constexpr IniKey DriveType_ODD_DVD{L"DriveType_ODD_DVD", L""};
-constexpr IniKey DriveType_ODD_BD{L"DriveType_ODD_BD", L""};
-}  // namespace Drive
-namespace GnrlMsg {
-constexpr IniKey Msg_ExitApplication{L"Msg_ExitApplication", L""};
-constexpr IniKey Msg_UnknownError{L"Msg_UnknownError", L""};
-constexpr IniKey Msg_LaunchedOnOther{L"Msg_LaunchedOnOther", L""};
-constexpr IniKey Msg_BackupAppLaunchedOnOther{L"Msg_BackupAppLaunchedOnOther", L""};
-constexpr IniKey Msg_HideDriveOpended{L"Msg_HideDriveOpended", L""};
-constexpr IniKey Msg_FileLacked{L"Msg_FileLacked", L""};
-constexpr IniKey Msg_BurnAppNotInstalled{L"Msg_BurnAppNotInstalled", L""};
-constexpr IniKey Msg_ConnectAcPower{L"Msg_ConnectAcPower", L""};
-constexpr IniKey Msg_GettingDriveInfoFailed{L"Msg_GettingDriveInfoFailed", L""};
-constexpr IniKey Msg_GettingDiscSetInfoFailed{L"Msg_GettingDiscSetInfoFailed", L""};
-}  // namespace GnrlMsg
-namespace ExcAtStrt {
-constexpr IniKey Msg_Error{L"Msg_Error", L""};
-}  // namespace ExcAtStrt
-namespace ExcAtEnd {
-constexpr IniKey Msg_Error{L"Msg_Error", L""};
-}  // namespace ExcAtEnd
-namespace SlctDiscSet {
-constexpr IniKey StepDescription{L"StepDescription", L""};
-constexpr IniKey DiscSet{L"DiscSet", L""};
-constexpr IniKey ODD{L"ODD", L""};
-constexpr IniKey DiscType{L"DiscType", L""};
-constexpr IniKey DiscCount{L"DiscCount", L""};
-constexpr IniKey NextButton{L"NextButton", L""};
-constexpr IniKey BackButton{L"BackButton", L""};
-constexpr IniKey Msg_NoDiscSetData{L"Msg_NoDiscSetData", L""};
-constexpr IniKey Msg_NoUsableODD{L"Msg_NoUsableODD", L""};
-constexpr IniKey Msg_AlreadyWritten{L"Msg_AlreadyWritten", L""};
-}  // namespace SlctDiscSet
-namespace ChkDisc {
-constexpr IniKey StepDescription{L"StepDescription", L""};
-constexpr IniKey DiscList{L"DiscList", L""};
-constexpr IniKey StepAttention{L"StepAttention", L""};
-constexpr IniKey NextButton{L"NextButton", L""};
-constexpr IniKey BackButton{L"BackButton", L""};
-}  // namespace ChkDisc
-namespace MkDisc {
-constexpr IniKey StepDescription{L"StepDescription", L""};
-constexpr IniKey NextButton{L"NextButton", L""};
-constexpr IniKey BackButton{L"BackButton", L""};
-constexpr IniKey Msg_MakingDiscFailed{L"Msg_MakingDiscFailed", L""};
-constexpr IniKey Msg_MakingSplitWimFileFailed{L"Msg_MakingSplitWimFileFailed", L""};
-constexpr IniKey Msg_TmpFreeSizeNotEnought{L"Msg_TmpFreeSizeNotEnought", L""};
-constexpr IniKey Msg_PrepareDataToMakeDisc{L"Msg_PrepareDataToMakeDisc", L""};
-constexpr IniKey Msg_MakingIsoFailed{L"Msg_MakingIsoFailed", L""};
-}  // namespace MkDisc
-namespace Prpr {
-constexpr IniKey Description{L"Description", L""};
-}  // namespace Prpr
-namespace Fnsh {
-constexpr IniKey StepDescription{L"StepDescription", L""};
-constexpr IniKey SuccessReport{L"SuccessReport", L""};
-constexpr IniKey S_ResultDetailInfo{L"S_ResultDetailInfo", L""};
-constexpr IniKey S_S_Info{L"S_S_Info", L""};
-constexpr IniKey AbortReport{L"AbortReport", L""};
-constexpr IniKey A_ResultDetailInfo{L"A_ResultDetailInfo", L""};
-constexpr IniKey A_S_Info{L"A_S_Info", L""};
-constexpr IniKey A_A_Info{L"A_A_Info", L""};
-constexpr IniKey FailureReport{L"FailureReport", L""};
-constexpr IniKey F_ResultDetailInfo{L"F_ResultDetailInfo", L""};
-constexpr IniKey F_S_Info{L"F_S_Info", L""};
-constexpr IniKey F_A_Info{L"F_A_Info", L""};
-constexpr IniKey F_F_Info_Unknown{L"F_F_Info_Unknown", L""};
-constexpr IniKey F_F_Info_NoBurnEngine{L"F_F_Info_NoBurnEngine", L""};
-constexpr IniKey F_F_Info_Preparing{L"F_F_Info_Preparing", L""};
-constexpr IniKey F_F_Info_Burning{L"F_F_Info_Burning", L""};
-constexpr IniKey F_F_Info_Verifying{L"F_F_Info_Verifying", L""};
-constexpr IniKey F_F_Info_MakingSplitWimFileFailed{L"F_F_Info_MakingSplitWimFileFailed", L""};
-constexpr IniKey F_F_Info_FailedToMakeIso{L"F_F_Info_FailedToMakeIso", L""};
-constexpr IniKey OkButton{L"OkButton", L""};
-}  // namespace Fnsh
-}  // namespace Keys
+// Each record is followed by its keys: name, kind, default and field, in the order entries are tried.
 
 // Section "Application".
 struct AppData {
-    std::wstring AppName = Keys::App::AppName.defaultText;
-    std::wstring FuncDescription = Keys::App::FuncDescription.defaultText;
-    std::wstring Step1 = Keys::App::Step1.defaultText;
-    std::wstring Step2 = Keys::App::Step2.defaultText;
-    std::wstring Step3 = Keys::App::Step3.defaultText;
-    std::wstring Step4 = Keys::App::Step4.defaultText;
-    std::wstring Help = Keys::App::Help.defaultText;
-    std::wstring CloseButton = Keys::App::CloseButton.defaultText;
-    std::wstring Copyright = Keys::App::Copyright.defaultText;
+    AppData();
+    std::wstring AppName;
+    std::wstring FuncDescription;
+    std::wstring Step1;
+    std::wstring Step2;
+    std::wstring Step3;
+    std::wstring Step4;
+    std::wstring Help;
+    std::wstring CloseButton;
+    std::wstring Copyright;
 };
+inline constexpr IniKey<AppData> kAppDataKeys[] = {
+    TextKey(L"AppName", L"", &AppData::AppName),     TextKey(L"FuncDescription", L"", &AppData::FuncDescription),
+    TextKey(L"Step1", L"", &AppData::Step1),         TextKey(L"Step2", L"", &AppData::Step2),
+    TextKey(L"Step3", L"", &AppData::Step3),         TextKey(L"Step4", L"", &AppData::Step4),
+    TextKey(L"Help", L"", &AppData::Help),           TextKey(L"CloseButton", L"", &AppData::CloseButton),
+    TextKey(L"Copyright", L"", &AppData::Copyright),
+};
+inline AppData::AppData() {
+    SetIniDefaults(this, kAppDataKeys);
+}
 
 // Section "OpticalDisc".
 struct OptclDiscData {
-    std::wstring DVD1 = Keys::OptclDisc::DVD1.defaultText;
-    std::wstring DVD2 = Keys::OptclDisc::DVD2.defaultText;
-    std::wstring BD1 = Keys::OptclDisc::BD1.defaultText;
-    std::wstring BD2 = Keys::OptclDisc::BD2.defaultText;
-    std::wstring BD3 = Keys::OptclDisc::BD3.defaultText;
-    std::wstring BD4 = Keys::OptclDisc::BD4.defaultText;
+    OptclDiscData();
+    std::wstring DVD1;
+    std::wstring DVD2;
+    std::wstring BD1;
+    std::wstring BD2;
+    std::wstring BD3;
+    std::wstring BD4;
 };
+inline constexpr IniKey<OptclDiscData> kOptclDiscDataKeys[] = {
+    TextKey(L"DVD1", L"", &OptclDiscData::DVD1), TextKey(L"DVD2", L"", &OptclDiscData::DVD2),
+    TextKey(L"BD1", L"", &OptclDiscData::BD1),   TextKey(L"BD2", L"", &OptclDiscData::BD2),
+    TextKey(L"BD3", L"", &OptclDiscData::BD3),   TextKey(L"BD4", L"", &OptclDiscData::BD4),
+};
+inline OptclDiscData::OptclDiscData() {
+    SetIniDefaults(this, kOptclDiscDataKeys);
+}
 
 // Section "Drive".
 struct DriveData {
-    std::wstring DriveNameOutputFormat = Keys::Drive::DriveNameOutputFormat.defaultText;
-    std::wstring DriveType_ODD_DVD = Keys::Drive::DriveType_ODD_DVD.defaultText;
-    std::wstring DriveType_ODD_BD = Keys::Drive::DriveType_ODD_BD.defaultText;
+    DriveData();
+    std::wstring DriveNameOutputFormat;
+    std::wstring DriveType_ODD_DVD;
+    std::wstring DriveType_ODD_BD;
 };
+inline constexpr IniKey<DriveData> kDriveDataKeys[] = {
+    TextKey(L"DriveNameOutputFormat", L"", &DriveData::DriveNameOutputFormat),
+    TextKey(L"DriveType_ODD_DVD", L"", &DriveData::DriveType_ODD_DVD),
+    TextKey(L"DriveType_ODD_BD", L"", &DriveData::DriveType_ODD_BD),
+};
+inline DriveData::DriveData() {
+    SetIniDefaults(this, kDriveDataKeys);
+}
 
 // Section "GeneralMessage".
 struct GnrlMsgData {
-    std::wstring Msg_ExitApplication = Keys::GnrlMsg::Msg_ExitApplication.defaultText;
-    std::wstring Msg_UnknownError = Keys::GnrlMsg::Msg_UnknownError.defaultText;
-    std::wstring Msg_LaunchedOnOther = Keys::GnrlMsg::Msg_LaunchedOnOther.defaultText;
-    std::wstring Msg_BackupAppLaunchedOnOther = Keys::GnrlMsg::Msg_BackupAppLaunchedOnOther.defaultText;
-    std::wstring Msg_HideDriveOpended = Keys::GnrlMsg::Msg_HideDriveOpended.defaultText;
-    std::wstring Msg_FileLacked = Keys::GnrlMsg::Msg_FileLacked.defaultText;
-    std::wstring Msg_BurnAppNotInstalled = Keys::GnrlMsg::Msg_BurnAppNotInstalled.defaultText;
-    std::wstring Msg_ConnectAcPower = Keys::GnrlMsg::Msg_ConnectAcPower.defaultText;
-    std::wstring Msg_GettingDriveInfoFailed = Keys::GnrlMsg::Msg_GettingDriveInfoFailed.defaultText;
-    std::wstring Msg_GettingDiscSetInfoFailed = Keys::GnrlMsg::Msg_GettingDiscSetInfoFailed.defaultText;
+    GnrlMsgData();
+    std::wstring Msg_ExitApplication;
+    std::wstring Msg_UnknownError;
+    std::wstring Msg_LaunchedOnOther;
+    std::wstring Msg_BackupAppLaunchedOnOther;
+    std::wstring Msg_HideDriveOpended;
+    std::wstring Msg_FileLacked;
+    std::wstring Msg_BurnAppNotInstalled;
+    std::wstring Msg_ConnectAcPower;
+    std::wstring Msg_GettingDriveInfoFailed;
+    std::wstring Msg_GettingDiscSetInfoFailed;
 };
+inline constexpr IniKey<GnrlMsgData> kGnrlMsgDataKeys[] = {
+    MessageKey(L"Msg_ExitApplication", &GnrlMsgData::Msg_ExitApplication),
+    MessageKey(L"Msg_UnknownError", &GnrlMsgData::Msg_UnknownError),
+    MessageKey(L"Msg_LaunchedOnOther", &GnrlMsgData::Msg_LaunchedOnOther),
+    MessageKey(L"Msg_BackupAppLaunchedOnOther", &GnrlMsgData::Msg_BackupAppLaunchedOnOther),
+    MessageKey(L"Msg_HideDriveOpended", &GnrlMsgData::Msg_HideDriveOpended),
+    MessageKey(L"Msg_FileLacked", &GnrlMsgData::Msg_FileLacked),
+    MessageKey(L"Msg_BurnAppNotInstalled", &GnrlMsgData::Msg_BurnAppNotInstalled),
+    MessageKey(L"Msg_ConnectAcPower", &GnrlMsgData::Msg_ConnectAcPower),
+    MessageKey(L"Msg_GettingDriveInfoFailed", &GnrlMsgData::Msg_GettingDriveInfoFailed),
+    MessageKey(L"Msg_GettingDiscSetInfoFailed", &GnrlMsgData::Msg_GettingDiscSetInfoFailed),
+};
+inline GnrlMsgData::GnrlMsgData() {
+    SetIniDefaults(this, kGnrlMsgDataKeys);
+}
 
 // Section "ExecuteAtStart".
 struct ExcAtStrtData {
-    std::wstring Msg_Error = Keys::ExcAtStrt::Msg_Error.defaultText;
+    ExcAtStrtData();
+    std::wstring Msg_Error;
 };
+inline constexpr IniKey<ExcAtStrtData> kExcAtStrtDataKeys[] = {
+    MessageKey(L"Msg_Error", &ExcAtStrtData::Msg_Error),
+};
+inline ExcAtStrtData::ExcAtStrtData() {
+    SetIniDefaults(this, kExcAtStrtDataKeys);
+}
 
 // Section "ExecuteAtEnd".
 struct ExcAtEndData {
-    std::wstring Msg_Error = Keys::ExcAtEnd::Msg_Error.defaultText;
+    ExcAtEndData();
+    std::wstring Msg_Error;
 };
+inline constexpr IniKey<ExcAtEndData> kExcAtEndDataKeys[] = {
+    MessageKey(L"Msg_Error", &ExcAtEndData::Msg_Error),
+};
+inline ExcAtEndData::ExcAtEndData() {
+    SetIniDefaults(this, kExcAtEndDataKeys);
+}
 
 // Section "SelectDiscSet".
 struct SlctDiscSetData {
-    std::wstring StepDescription = Keys::SlctDiscSet::StepDescription.defaultText;
-    std::wstring DiscSet = Keys::SlctDiscSet::DiscSet.defaultText;
-    std::wstring ODD = Keys::SlctDiscSet::ODD.defaultText;
-    std::wstring DiscType = Keys::SlctDiscSet::DiscType.defaultText;
-    std::wstring DiscCount = Keys::SlctDiscSet::DiscCount.defaultText;
-    std::wstring NextButton = Keys::SlctDiscSet::NextButton.defaultText;
-    std::wstring BackButton = Keys::SlctDiscSet::BackButton.defaultText;
-    std::wstring Msg_NoDiscSetData = Keys::SlctDiscSet::Msg_NoDiscSetData.defaultText;
-    std::wstring Msg_NoUsableODD = Keys::SlctDiscSet::Msg_NoUsableODD.defaultText;
-    std::wstring Msg_AlreadyWritten = Keys::SlctDiscSet::Msg_AlreadyWritten.defaultText;
+    SlctDiscSetData();
+    std::wstring StepDescription;
+    std::wstring DiscSet;
+    std::wstring ODD;
+    std::wstring DiscType;
+    std::wstring DiscCount;
+    std::wstring NextButton;
+    std::wstring BackButton;
+    std::wstring Msg_NoDiscSetData;
+    std::wstring Msg_NoUsableODD;
+    std::wstring Msg_AlreadyWritten;
 };
+inline constexpr IniKey<SlctDiscSetData> kSlctDiscSetDataKeys[] = {
+    TextKey(L"StepDescription", L"", &SlctDiscSetData::StepDescription),
+    TextKey(L"DiscSet", L"", &SlctDiscSetData::DiscSet),
+    TextKey(L"ODD", L"", &SlctDiscSetData::ODD),
+    TextKey(L"DiscType", L"", &SlctDiscSetData::DiscType),
+    TextKey(L"DiscCount", L"", &SlctDiscSetData::DiscCount),
+    TextKey(L"NextButton", L"", &SlctDiscSetData::NextButton),
+    TextKey(L"BackButton", L"", &SlctDiscSetData::BackButton),
+    MessageKey(L"Msg_NoDiscSetData", &SlctDiscSetData::Msg_NoDiscSetData),
+    MessageKey(L"Msg_NoUsableODD", &SlctDiscSetData::Msg_NoUsableODD),
+    MessageKey(L"Msg_AlreadyWritten", &SlctDiscSetData::Msg_AlreadyWritten),
+};
+inline SlctDiscSetData::SlctDiscSetData() {
+    SetIniDefaults(this, kSlctDiscSetDataKeys);
+}
 
 // Section "CheckDisc".
 struct ChkDiscData {
-    std::wstring StepDescription = Keys::ChkDisc::StepDescription.defaultText;
-    std::wstring DiscList = Keys::ChkDisc::DiscList.defaultText;
-    std::wstring StepAttention = Keys::ChkDisc::StepAttention.defaultText;
-    std::wstring NextButton = Keys::ChkDisc::NextButton.defaultText;
-    std::wstring BackButton = Keys::ChkDisc::BackButton.defaultText;
+    ChkDiscData();
+    std::wstring StepDescription;
+    std::wstring DiscList;
+    std::wstring StepAttention;
+    std::wstring NextButton;
+    std::wstring BackButton;
 };
+inline constexpr IniKey<ChkDiscData> kChkDiscDataKeys[] = {
+    MessageKey(L"StepDescription", &ChkDiscData::StepDescription),
+    TextKey(L"DiscList", L"", &ChkDiscData::DiscList),
+    MessageKey(L"StepAttention", &ChkDiscData::StepAttention),
+    TextKey(L"NextButton", L"", &ChkDiscData::NextButton),
+    TextKey(L"BackButton", L"", &ChkDiscData::BackButton),
+};
+inline ChkDiscData::ChkDiscData() {
+    SetIniDefaults(this, kChkDiscDataKeys);
+}
 
 // Section "MakeDisc".
 struct MkDiscData {
-    std::wstring StepDescription = Keys::MkDisc::StepDescription.defaultText;
-    std::wstring NextButton = Keys::MkDisc::NextButton.defaultText;
-    std::wstring BackButton = Keys::MkDisc::BackButton.defaultText;
-    std::wstring Msg_MakingDiscFailed = Keys::MkDisc::Msg_MakingDiscFailed.defaultText;
-    std::wstring Msg_MakingSplitWimFileFailed = Keys::MkDisc::Msg_MakingSplitWimFileFailed.defaultText;
-    std::wstring Msg_TmpFreeSizeNotEnought = Keys::MkDisc::Msg_TmpFreeSizeNotEnought.defaultText;
-    std::wstring Msg_PrepareDataToMakeDisc = Keys::MkDisc::Msg_PrepareDataToMakeDisc.defaultText;
-    std::wstring Msg_MakingIsoFailed = Keys::MkDisc::Msg_MakingIsoFailed.defaultText;
+    MkDiscData();
+    std::wstring StepDescription;
+    std::wstring NextButton;
+    std::wstring BackButton;
+    std::wstring Msg_MakingDiscFailed;
+    std::wstring Msg_MakingSplitWimFileFailed;
+    std::wstring Msg_TmpFreeSizeNotEnought;
+    std::wstring Msg_PrepareDataToMakeDisc;
+    std::wstring Msg_MakingIsoFailed;
 };
+inline constexpr IniKey<MkDiscData> kMkDiscDataKeys[] = {
+    TextKey(L"StepDescription", L"", &MkDiscData::StepDescription),
+    TextKey(L"NextButton", L"", &MkDiscData::NextButton),
+    TextKey(L"BackButton", L"", &MkDiscData::BackButton),
+    MessageKey(L"Msg_MakingDiscFailed", &MkDiscData::Msg_MakingDiscFailed),
+    MessageKey(L"Msg_MakingSplitWimFileFailed", &MkDiscData::Msg_MakingSplitWimFileFailed),
+    MessageKey(L"Msg_TmpFreeSizeNotEnought", &MkDiscData::Msg_TmpFreeSizeNotEnought),
+    MessageKey(L"Msg_PrepareDataToMakeDisc", &MkDiscData::Msg_PrepareDataToMakeDisc),
+    MessageKey(L"Msg_MakingIsoFailed", &MkDiscData::Msg_MakingIsoFailed),
+};
+inline MkDiscData::MkDiscData() {
+    SetIniDefaults(this, kMkDiscDataKeys);
+}
 
 // Section "Prepare".
 struct PrprData {
-    std::wstring Description = Keys::Prpr::Description.defaultText;
+    PrprData();
+    std::wstring Description;
 };
+inline constexpr IniKey<PrprData> kPrprDataKeys[] = {
+    MessageKey(L"Description", &PrprData::Description),
+};
+inline PrprData::PrprData() {
+    SetIniDefaults(this, kPrprDataKeys);
+}
 
 // Section "Finish".
 struct FnshData {
-    std::wstring StepDescription = Keys::Fnsh::StepDescription.defaultText;
-    std::wstring SuccessReport = Keys::Fnsh::SuccessReport.defaultText;
-    std::wstring S_ResultDetailInfo = Keys::Fnsh::S_ResultDetailInfo.defaultText;
-    std::wstring S_S_Info = Keys::Fnsh::S_S_Info.defaultText;
-    std::wstring AbortReport = Keys::Fnsh::AbortReport.defaultText;
-    std::wstring A_ResultDetailInfo = Keys::Fnsh::A_ResultDetailInfo.defaultText;
-    std::wstring A_S_Info = Keys::Fnsh::A_S_Info.defaultText;
-    std::wstring A_A_Info = Keys::Fnsh::A_A_Info.defaultText;
-    std::wstring FailureReport = Keys::Fnsh::FailureReport.defaultText;
-    std::wstring F_ResultDetailInfo = Keys::Fnsh::F_ResultDetailInfo.defaultText;
-    std::wstring F_S_Info = Keys::Fnsh::F_S_Info.defaultText;
-    std::wstring F_A_Info = Keys::Fnsh::F_A_Info.defaultText;
-    std::wstring F_F_Info_Unknown = Keys::Fnsh::F_F_Info_Unknown.defaultText;
-    std::wstring F_F_Info_NoBurnEngine = Keys::Fnsh::F_F_Info_NoBurnEngine.defaultText;
-    std::wstring F_F_Info_Preparing = Keys::Fnsh::F_F_Info_Preparing.defaultText;
-    std::wstring F_F_Info_Burning = Keys::Fnsh::F_F_Info_Burning.defaultText;
-    std::wstring F_F_Info_Verifying = Keys::Fnsh::F_F_Info_Verifying.defaultText;
-    std::wstring F_F_Info_MakingSplitWimFileFailed = Keys::Fnsh::F_F_Info_MakingSplitWimFileFailed.defaultText;
-    std::wstring F_F_Info_FailedToMakeIso = Keys::Fnsh::F_F_Info_FailedToMakeIso.defaultText;
-    std::wstring OkButton = Keys::Fnsh::OkButton.defaultText;
+    FnshData();
+    std::wstring StepDescription;
+    std::wstring SuccessReport;
+    std::wstring S_ResultDetailInfo;
+    std::wstring S_S_Info;
+    std::wstring AbortReport;
+    std::wstring A_ResultDetailInfo;
+    std::wstring A_S_Info;
+    std::wstring A_A_Info;
+    std::wstring FailureReport;
+    std::wstring F_ResultDetailInfo;
+    std::wstring F_S_Info;
+    std::wstring F_A_Info;
+    std::wstring F_F_Info_Unknown;
+    std::wstring F_F_Info_NoBurnEngine;
+    std::wstring F_F_Info_Preparing;
+    std::wstring F_F_Info_Burning;
+    std::wstring F_F_Info_Verifying;
+    std::wstring F_F_Info_MakingSplitWimFileFailed;
+    std::wstring F_F_Info_FailedToMakeIso;
+    std::wstring OkButton;
 };
+inline constexpr IniKey<FnshData> kFnshDataKeys[] = {
+    TextKey(L"StepDescription", L"", &FnshData::StepDescription),
+    MessageKey(L"SuccessReport", &FnshData::SuccessReport),
+    TextKey(L"S_ResultDetailInfo", L"", &FnshData::S_ResultDetailInfo),
+    MessageKey(L"S_S_Info", &FnshData::S_S_Info),
+    MessageKey(L"AbortReport", &FnshData::AbortReport),
+    TextKey(L"A_ResultDetailInfo", L"", &FnshData::A_ResultDetailInfo),
+    MessageKey(L"A_S_Info", &FnshData::A_S_Info),
+    MessageKey(L"A_A_Info", &FnshData::A_A_Info),
+    MessageKey(L"FailureReport", &FnshData::FailureReport),
+    TextKey(L"F_ResultDetailInfo", L"", &FnshData::F_ResultDetailInfo),
+    MessageKey(L"F_S_Info", &FnshData::F_S_Info),
+    MessageKey(L"F_A_Info", &FnshData::F_A_Info),
+    MessageKey(L"F_F_Info_Unknown", &FnshData::F_F_Info_Unknown),
+    MessageKey(L"F_F_Info_NoBurnEngine", &FnshData::F_F_Info_NoBurnEngine),
+    MessageKey(L"F_F_Info_Preparing", &FnshData::F_F_Info_Preparing),
+    MessageKey(L"F_F_Info_Burning", &FnshData::F_F_Info_Burning),
+    MessageKey(L"F_F_Info_Verifying", &FnshData::F_F_Info_Verifying),
+    MessageKey(L"F_F_Info_MakingSplitWimFileFailed", &FnshData::F_F_Info_MakingSplitWimFileFailed),
+    MessageKey(L"F_F_Info_FailedToMakeIso", &FnshData::F_F_Info_FailedToMakeIso),
+    TextKey(L"OkButton", L"", &FnshData::OkButton),
+};
+inline FnshData::FnshData() {
+    SetIniDefaults(this, kFnshDataKeys);
+}
 
 class CIniMgr {
   public:
