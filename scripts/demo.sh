@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The project's demo: builds, then under 64-bit Wine starts the wizard with the sample configuration and
-# the stand-ins for the outside products, and splits, checks and merges a generated multi-GiB image.
+# The project's demo: builds, then under 64-bit Wine makes the sample recovery disc set with Brenlow, driven
+# page by page, and proves the discs (see demo/make-discs.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,8 +8,4 @@ scripts/build.sh >/dev/null
 . scripts/wine-env.sh
 trap wine_env_stop EXIT
 wine_env_start
-echo "== Brenlow start-up with the sample configuration =="
-bash demo/run-wizard.sh
-echo
-echo "== Harlune: split, check and merge a generated image =="
-bash splitter/demo.sh
+bash demo/make-discs.sh
