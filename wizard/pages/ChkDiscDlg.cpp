@@ -272,11 +272,8 @@ INT_PTR CALLBACK DlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return TRUE;
         case WM_PAGE_BACK:
-            if (s.Block && s.Guard.Enter()) {
-                s.Guard.Finish();
-                PostStepBackward(page);
-                s.Guard.Leave();
-            }
+            if (s.Block)
+                Pages::PassStepOn(page, s.Guard, false);
             return TRUE;
         case WM_PAGE_CLOSE:
             DestroyWindow(page);

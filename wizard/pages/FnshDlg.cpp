@@ -6,7 +6,6 @@
 
 #include "DialogDesigner.h"
 #include "FnshLogic.h"
-#include "FuncMgr.h"
 #include "PageCommon.h"
 #include "core/ini/LangIni.h"
 #include "core/services/Log.h"
@@ -67,18 +66,6 @@ void OpenPage(HWND page, FnshDlgData* block, CDialogDesigner& designer) {
     }
 }
 
-// Next (posted for the Center button) and Back pass the step on; the step machine decides where it goes.
-void PassStepOn(HWND page, bool forward) {
-    if (!s.Block || !s.Guard.Enter())
-        return;
-    s.Guard.Finish();
-    if (forward)
-        PostStepForward(page);
-    else
-        PostStepBackward(page);
-    s.Guard.Leave();
-}
-
 }  // namespace
 
 void ShowSuccessResult(HWND page) {
@@ -103,11 +90,11 @@ INT_PTR CALLBACK DlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
             return Pages::OnCtlColor(designer, message, reinterpret_cast<HDC>(wParam));
+        // Next (posted for the Center button) and Back pass the step on; the step machine decides where to.
         case WM_PAGE_NEXT:
-            PassStepOn(page, true);
-            return TRUE;
         case WM_PAGE_BACK:
-            PassStepOn(page, false);
+            if (s.Block)
+                Pages::PassStepOn(page, s.Guard, message == WM_PAGE_NEXT);
             return TRUE;
         case WM_PAGE_CLOSE:
             DestroyWindow(page);

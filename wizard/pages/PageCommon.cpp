@@ -2,6 +2,7 @@
 #include "PageCommon.h"
 
 #include "DialogDesigner.h"
+#include "FuncMgr.h"
 #include "Screen.h"
 #include "core/services/Log.h"
 #include "core/services/MessageBoxes.h"
@@ -133,6 +134,17 @@ void ReportPageError(HWND page, PageErrorCode code) {
 void ReportPageErrorWithBox(HWND page, const std::wstring& text) {
     ShowAppMessageBox(page, text, MB_OK | MB_ICONERROR);
     PostPageError(GetParent(page), PageError_AlreadyReported, false);
+}
+
+void PassStepOn(HWND page, StepGuard& guard, bool forward) {
+    if (!guard.Enter())
+        return;
+    guard.Finish();
+    if (forward)
+        PostStepForward(page);
+    else
+        PostStepBackward(page);
+    guard.Leave();
 }
 
 }  // namespace Pages

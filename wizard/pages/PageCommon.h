@@ -72,4 +72,7 @@ class StepGuard {
     bool done_ = false;
 };
 
+// Back (and the finish page's Next): the page asks once for the step and does nothing more.
+void PassStepOn(HWND page, StepGuard& guard, bool forward);
+
 }  // namespace Pages

@@ -167,6 +167,14 @@ void ChooseComboItem(HWND combo, int index) {
                  reinterpret_cast<LPARAM>(combo));
 }
 
+void PressKey(WORD key) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
 void ClickAt(HWND window, POINT client, bool right) {
     ClientToScreen(window, &client);
     SetCursorPos(client.x, client.y);

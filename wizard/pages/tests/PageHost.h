@@ -61,6 +61,8 @@ struct ComboRow {
 std::vector<ComboRow> ComboRows(HWND combo);
 // Selects an item of a ComboBoxEx and tells its parent, as a user's choice does.
 void ChooseComboItem(HWND combo, int index);
+// A key press (down and up) through the system's input, to the window with the focus.
+void PressKey(WORD key);
 // A left click at a point of a window's client area, through the system's input like a user's.
 void ClickAt(HWND window, POINT client, bool right = false);
 

@@ -204,13 +204,7 @@ TEST_F(SelectPage, ShowsTheChoiceAndFollowsTheUsersChanges) {
     EXPECT_EQ(L"1", host_.Text(IDC_DISCCOUNT));
     // The arrow keys choose a set too.
     SetFocus(list);
-    for (WORD key : {VK_DOWN}) {
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof(INPUT));
-    }
+    pagetest::PressKey(VK_DOWN);
     host_.Pump(200);
     EXPECT_TRUE(pagetest::ListRows(list)[1].Selected);
     EXPECT_EQ(std::vector<std::wstring>{L"DVD"}, ComboTexts(IDC_DISCTYPE_COMBO));
@@ -452,11 +446,7 @@ class CheckPage : public PagesTest {
     }
     void Key(WORD key) {
         SetFocus(List());
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof(INPUT));
+        pagetest::PressKey(key);
         host_.Pump(200);
     }
 
