@@ -11,6 +11,7 @@
 #include "PageCommon.h"
 #include "Screen.h"
 #include "core/ini/LangIni.h"
+#include "core/services/AutoPlayCancel.h"
 #include "core/services/Common.h"
 #include "core/services/FileLocation.h"
 #include "core/services/Log.h"
@@ -154,6 +155,7 @@ namespace {
 void OpenPage(HWND page, ChkDiscDlgData* block, CDialogDesigner& designer) {
     s.Block = block;
     s.Guard.Reset();
+    g_AutoPlayCancel.Register(GetCurrentThreadId());
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     s.RowImages = Pages::CreateRowImageList();
@@ -238,6 +240,7 @@ void ClosePage() {
     if (s.RowImages)
         ImageList_Destroy(s.RowImages);
     s.RowImages = nullptr;
+    g_AutoPlayCancel.Unregister(GetCurrentThreadId());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/ini/ActIni.h"
 #include "core/ini/LangIni.h"
 #include "core/ini/Settings.h"
+#include "core/services/AutoPlayCancel.h"
 #include "core/services/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
@@ -215,6 +216,7 @@ namespace {
 void OpenPage(HWND page, SlctDiscSetDlgData* block, CDialogDesigner& designer, CExCmbx& driveCombo) {
     s.Block = block;
     s.Guard.Reset();
+    g_AutoPlayCancel.Register(GetCurrentThreadId());
     TamselSet::CMgr& manager = *block->Manager;
     manager.CheckFlagFiles();
 
@@ -451,6 +453,7 @@ void ClosePage() {
     if (s.RowImages)
         ImageList_Destroy(s.RowImages);
     s.RowImages = nullptr;
+    g_AutoPlayCancel.Unregister(GetCurrentThreadId());
 }
 
 }  // namespace

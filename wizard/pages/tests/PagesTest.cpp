@@ -352,6 +352,48 @@ TEST_F(SelectPage, TheDriveShownReadOnlyWhenItCannotBeChosen) {
     EXPECT_EQ(L'F', driveLetter_);
 }
 
+// The shell asks from its own thread before it starts AutoPlay for an inserted disc; 1 refuses it.
+DWORD WINAPI AskAutoPlay(void* frame) {
+    DWORD_PTR answer = 99;
+    SendMessageTimeoutW(static_cast<HWND>(frame), RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0,
+                        SMTO_NORMAL, 5000, &answer);
+    return static_cast<DWORD>(answer);
+}
+
+DWORD AutoPlayAnswer(PageHost& host) {
+    HANDLE thread = CreateThread(nullptr, 0, AskAutoPlay, host.Frame(), 0, nullptr);
+    while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT)
+        host.Pump(20);
+    DWORD answer = 99;
+    GetExitCodeThread(thread, &answer);
+    CloseHandle(thread);
+    return answer;
+}
+
+TEST_F(SelectPage, AutoPlayIsRefusedWhileTheSelectAndCheckPagesAreOpen) {
+    ASSERT_TRUE(Open(0, 0, -1));
+    EXPECT_EQ(1u, AutoPlayAnswer(host_));
+    // The page's end takes the refusal away.
+    SendMessageW(host_.Page(), WM_PAGE_CLOSE, 0, 0);
+    EXPECT_EQ(0u, AutoPlayAnswer(host_));
+    host_.Close();
+
+    std::vector<DiscData> discs(1);
+    DWORD checkedCount = 0;
+    std::vector<DWORD> checked;
+    ChkDiscDlgData check{act_, lang_, DVD1, 1, discs.data(), &checkedCount, &checked};
+    PageHost checkHost;
+    ASSERT_TRUE(checkHost.Open(IDD_CHKDISC, ChkDiscDlg::DlgProc, &check));
+    EXPECT_EQ(1u, AutoPlayAnswer(checkHost));
+    checkHost.Close();
+
+    const DWORD none[] = {0};
+    FnshDlgData finish{lang_, L"Set", discs.data(), 1, none, MkDiscResult_Success, 1, 0};
+    PageHost finishHost;
+    ASSERT_TRUE(finishHost.Open(IDD_FNSH, FnshDlg::DlgProc, &finish));
+    EXPECT_EQ(0u, AutoPlayAnswer(finishHost));
+}
+
 TEST_F(SelectPage, BackAsksOnceForTheStepBack) {
     ASSERT_TRUE(Open(0, 0, -1));
     PostMessageW(host_.Page(), WM_PAGE_BACK, 0, 0);
