@@ -21,7 +21,12 @@ std::wstring BuildPath(const std::wstring& relative) {
     return Join(TEST_BUILD_ROOT, relative);
 }
 std::wstring ProgramPath(const std::wstring& relative) {
-    return BuildPath(relative);
+    // Set by CTest for the second registration of a program-level test (cmake/Tests.cmake).
+    wchar_t root[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"TEST_PROGRAM_ROOT", root, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return BuildPath(relative);
+    return Join(root, relative);
 }
 std::wstring SourcePath(const std::wstring& relative) {
     return Join(TEST_SOURCE_ROOT, relative);

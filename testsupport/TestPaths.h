@@ -6,8 +6,9 @@ namespace testsupport {
 
 // A file of the build tree, such as L"wizard/Brenlow.exe".
 std::wstring BuildPath(const std::wstring& relative);
-// A shipped program or stand-in that program-level tests start, such as L"wizard/Brenlow.exe": the build
-// whose programs are under test (today the x86_64 build tree).
+// A file of the build whose programs are under test, such as L"wizard/Brenlow.exe": what a program-level
+// test starts, and the stand-in libraries that program loads. This build tree, or the shipped i686 one when
+// the test runs as <name>_i686 (cmake/Tests.cmake).
 std::wstring ProgramPath(const std::wstring& relative);
 // A file of the source tree, such as L"wizard/tests/data/x.ini".
 std::wstring SourcePath(const std::wstring& relative);

@@ -12,7 +12,7 @@ bool InstallBurningProduct(const std::wstring& folder, const std::wstring& folde
     const std::wstring program = testsupport::BuildPath(L"standins/standin_program.exe");
     return testsupport::CopyFileTo(program, folder + L"\\Quilcore.exe") &&
            testsupport::CopyFileTo(program, folder + L"\\Ambrel.exe") &&
-           testsupport::CopyFileTo(testsupport::BuildPath(L"standins/Quilif.dll"), folder + L"\\Quilif.dll") &&
+           testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/Quilif.dll"), folder + L"\\Quilif.dll") &&
            testsupport::SetHklmString(kBurnKey, L"InstFolder", folderValue);
 }
 

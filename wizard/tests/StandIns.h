@@ -12,7 +12,8 @@ constexpr wchar_t kBurnKey[] = L"SOFTWARE\\Orvelle\\Quillan";
 constexpr wchar_t kBackupKey[] = L"Software\\Orvelle\\Zarvik";
 
 // Copies the engine, the auxiliary program and the interface library into folder and points the burning
-// product's registry value at folderValue (the folder as the registry should hold it).
+// product's registry value at folderValue (the folder as the registry should hold it). The library is the
+// one of the programs under test (testsupport::ProgramPath), which is this build's in an in-process test.
 bool InstallBurningProduct(const std::wstring& folder, const std::wstring& folderValue);
 // Points the backup product's registry value at folder.
 bool SetBackupProductFolder(const std::wstring& folder);

@@ -56,7 +56,7 @@ class StartupTest : public testing::Test {
         ASSERT_TRUE(CreateDirectoryW(install_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW((install_ + L"\\Common").c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW((install_ + L"\\Lodwick").c_str(), nullptr));
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlg.dll"),
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/KVQCmnDlg.dll"),
                                             install_ + L"\\Common\\KVQCmnDlg.dll"));
         ASSERT_TRUE(standins::SetBackupProductFolder(install_));
         holder_ = dir_ / L"holder.exe";
@@ -101,7 +101,9 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
              const std::wstring main = install_ + L"\\Lodwick\\KVQMAIN.EXE";
-             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_window.exe"), main));
+             // The backup product is a 32-bit product, as is the shipped wizard: a 32-bit process cannot
+             // read a 64-bit one's modules, so the stand-in follows the build of the program under test.
+             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_window.exe"), main));
              ASSERT_TRUE(window.Start(main, L"", true));
          },
          {}, 2, L"", 0, 0},
