@@ -37,6 +37,9 @@ wine_env_start() {
     # Xvfb has no window manager: managed windows make Wine wait two seconds for one whenever a window
     # closes, so every message box would cost that much.
     "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # A crashed program is ended with its exception code after the debugger's backtrace, instead of
+    # waiting for someone to close the crash dialog.
+    "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 }
 
 wine_env_stop() {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Full-size split and check under 64-bit Wine: sparse images just over 2 GiB and just over 4 GiB (offsets
+# Full-size split, check and merge under Wine: sparse images just over 2 GiB and just over 4 GiB (offsets
 # past 32 bits) with marker bytes at the piece boundaries; every digest is compared with sha256sum.
-# Usage: bigimage.sh <Harlune.exe> <runexit.exe> <work folder>   (the caller's Wine environment is used)
+# Usage: bigimage.sh <Harlune.exe> <runexit.exe> <work folder> [--over-4gib-only]
+# (the caller's Wine environment is used; --over-4gib-only leaves out the image just over 2 GiB, for the
+# 32-bit programs, which run several times slower under emulation)
 set -euo pipefail
 harlune=$1
 runexit=$2
 work=$3
+only_over_4gib=${4:-}
 WINE=${WINE64:-/usr/lib/wine/wine64}
 P=2147483648
 
@@ -48,24 +51,26 @@ check_hash_file() {
     [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 00 ] || fail "hash file does not end in a 0 byte"
 }
 
-echo "== 2 GiB + 1 byte: two pieces, the second of one byte"
-img=$work/a/install.wim
-mkdir -p "$work/a/out"
-truncate -s $((P + 1)) "$img"
-marker "$img" A 0
-marker "$img" B $((P - 1))
-marker "$img" C $P
-imgsha=$(sha "$img")
-run 0 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/a/out")" /index:all \
-    "/HashFile:$(winpath "$work/a/out/install.sha")"
-check_hash_file "$work/a/out/install.sha" "$imgsha"
-check_piece "$work/a/out/install.tzr" "$imgsha" 2 1 $P
-check_piece "$work/a/out/install.002" "$imgsha" 2 2 1
-[ "$(tail -c 1 "$work/a/out/install.tzr")" = B ] || fail "piece 1 does not end with the marker"
-[ "$(cat "$work/a/out/install.002")" = C ] || fail "piece 2 is not the marker"
-run 0 /Check "/SplitFile:$(winpath "$work/a/out/install.tzr")" "/HashFile:$(winpath "$work/a/out/install.sha")"
-run 1 /Check "/SplitFile:$(winpath "$work/a/out/install.002")" "/HashFile:$(winpath "$work/a/out/install.sha")"
-rm -rf "$work/a"
+if [ "$only_over_4gib" != --over-4gib-only ]; then
+    echo "== 2 GiB + 1 byte: two pieces, the second of one byte"
+    img=$work/a/install.wim
+    mkdir -p "$work/a/out"
+    truncate -s $((P + 1)) "$img"
+    marker "$img" A 0
+    marker "$img" B $((P - 1))
+    marker "$img" C $P
+    imgsha=$(sha "$img")
+    run 0 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/a/out")" /index:all \
+        "/HashFile:$(winpath "$work/a/out/install.sha")"
+    check_hash_file "$work/a/out/install.sha" "$imgsha"
+    check_piece "$work/a/out/install.tzr" "$imgsha" 2 1 $P
+    check_piece "$work/a/out/install.002" "$imgsha" 2 2 1
+    [ "$(tail -c 1 "$work/a/out/install.tzr")" = B ] || fail "piece 1 does not end with the marker"
+    [ "$(cat "$work/a/out/install.002")" = C ] || fail "piece 2 is not the marker"
+    run 0 /Check "/SplitFile:$(winpath "$work/a/out/install.tzr")" "/HashFile:$(winpath "$work/a/out/install.sha")"
+    run 1 /Check "/SplitFile:$(winpath "$work/a/out/install.002")" "/HashFile:$(winpath "$work/a/out/install.sha")"
+    rm -rf "$work/a"
+fi
 
 echo "== 4 GiB + 4097 bytes: pieces 2 and 3 lie past 2^31 and 2^32"
 img=$work/b/disk.img
@@ -89,6 +94,15 @@ check_piece "$work/b/out/disk.003" "$imgsha" 3 3 4097
 run 0 /Check "/SplitFile:$(winpath "$work/b/out/disk.002")" "/HashFile:$(winpath "$work/b/out/disk.sha")"
 run 1 /Check "/SplitFile:$(winpath "$work/b/out/disk.003")" "/HashFile:$(winpath "$work/b/out/disk.sha")"
 run 100 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/b/out")" /index:4
+echo "== the same image: piece 1 too, then merged back from its three pieces"
+run 0 /Split "/WimFile:$(winpath "$img")" "/SplitDir:$(winpath "$work/b/out")" /index:1
+check_piece "$work/b/out/disk.tzr" "$imgsha" 3 1 $P
+mkdir -p "$work/b/merged"
+run 0 /Merge "/SplitFile:$(winpath "$work/b/out/disk.tzr")" "/WimDir:$(winpath "$work/b/merged")"
+run 0 /Merge "/SplitFile:$(winpath "$work/b/out/disk.002")" "/WimDir:$(winpath "$work/b/merged")"
+run 1 /Merge "/SplitFile:$(winpath "$work/b/out/disk.003")" "/WimDir:$(winpath "$work/b/merged")"
+[ "$(stat -c %s "$work/b/merged/disk.wim")" = $size ] || fail "merged image size"
+[ "$(sha "$work/b/merged/disk.wim")" = "$imgsha" ] || fail "merged image differs from sha256sum of the image"
 rm -rf "$work/b"
 
 if [ "$failures" -ne 0 ]; then
