@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LogReader.h"
+#include "StandIns.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "core/ini/Settings.h"
@@ -138,6 +139,31 @@ TEST_F(UtilitiesTest, FileSizeIn64BitsAndZeroOnFailure) {
               LoggedMessages(L"Orvelle::Vessa::Common::MyGetFileSizeEx"));
 }
 
+// A library loaded from a folder of exactly 260 characters gives that folder; one more character is too long.
+TEST(ModuleFolder, FolderOf260CharactersFitsAnd261DoesNot) {
+    TempDir dir;
+    for (size_t length : {size_t{260}, size_t{261}}) {
+        SCOPED_TRACE(length);
+        const std::wstring folder = standins::FolderOfLength(dir / std::to_wstring(length), length);
+        ASSERT_EQ(length, folder.size());
+        const std::wstring library = folder + L"\\Quilif.dll";
+        ASSERT_TRUE(
+            CopyFileW(testsupport::BuildPath(L"standins/Quilif.dll").c_str(), (L"\\\\?\\" + library).c_str(), FALSE));
+        HMODULE module = LoadLibraryW(library.c_str());
+        ASSERT_NE(nullptr, module);
+        std::wstring found = L"unchanged";
+        const DWORD result = GetModuleFolderPath(module, &found);
+        FreeLibrary(module);
+        if (length == 260) {
+            EXPECT_EQ(0u, result);
+            EXPECT_EQ(folder, found);
+        } else {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), result);
+            EXPECT_EQ(L"unchanged", found);
+        }
+    }
+}
+
 TEST(ModuleFolder, FolderOfTheRunningProgram) {
     std::wstring folder;
     ASSERT_EQ(0u, GetModuleFolderPath(nullptr, &folder));
@@ -236,10 +262,16 @@ TEST_F(StorageLetterTest, FailuresWriteThreeEntries) {
     EXPECT_EQ((std::vector<std::wstring>{L"0x00000000, 0x000000ea", kStorageKey, L"Letter"}),
               LoggedMessages(L"GetHideDrvLttr"));
 
-    logring::ResetRing();
-    ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"Letter", L""));
-    EXPECT_FALSE(GetHideDrvLttr(&letter));
-    EXPECT_EQ(3u, LoggedMessages(L"GetHideDrvLttr").size());
+    // An empty value, with its terminating zero or with no data at all: the read itself succeeded.
+    for (DWORD bytes : {2u, 0u}) {
+        logring::ResetRing();
+        const wchar_t empty[1] = {L'\0'};
+        ASSERT_TRUE(testsupport::SetHklmBytes(kStorageKey, L"Letter", REG_SZ, empty, bytes));
+        EXPECT_FALSE(GetHideDrvLttr(&letter));
+        EXPECT_EQ((std::vector<std::wstring>{L"0x00000000, 0x00000000", kStorageKey, L"Letter"}),
+                  LoggedMessages(L"GetHideDrvLttr"))
+            << bytes;
+    }
 
     logring::ResetRing();
     testsupport::DeleteHklmTree(kStorageKey);

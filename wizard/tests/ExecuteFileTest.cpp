@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LogReader.h"
+#include "StandIns.h"
 #include "TestPaths.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
@@ -114,6 +115,62 @@ TEST_F(ExecuteFileTest, RefusesWhatCannotBeStarted) {
     EXPECT_EQ(L"\"" + notAProgram + L"\" /x", messages[4].substr(12));
     EXPECT_EQ(L"0x", messages[4].substr(0, 2));
     EXPECT_NE(L"0x00000000", messages[4].substr(0, 10));
+}
+
+// Waits and exit-code reads that fail, as the system rarely lets them: the child is started, then the
+// failure is logged with the command line, both handles are closed and cleared, and the result is false.
+HANDLE g_waitedOn = nullptr;  // the process handle the stand-in calls saw
+
+DWORD WINAPI WaitFails(HANDLE process, DWORD) {
+    g_waitedOn = process;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+}
+DWORD WINAPI WaitAbandoned(HANDLE process, DWORD) {
+    g_waitedOn = process;
+    SetLastError(ERROR_SUCCESS);
+    return WAIT_ABANDONED;
+}
+DWORD WINAPI WaitEnds(HANDLE process, DWORD) {
+    g_waitedOn = process;
+    return WaitForSingleObject(process, INFINITE);
+}
+BOOL WINAPI ExitCodeFails(HANDLE, LPDWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+TEST_F(ExecuteFileTest, FailedWaitOrExitCodeReadClosesTheHandles) {
+    const struct {
+        const char* name;
+        ProcessWaitCalls calls;
+        const wchar_t* code;
+    } cases[] = {
+        {"wait fails", {WaitFails, GetExitCodeProcess}, L"0x00000006"},
+        {"wait abandoned", {WaitAbandoned, GetExitCodeProcess}, L"0x00000000"},
+        {"exit code unreadable", {WaitEnds, ExitCodeFails}, L"0x00000005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        DeleteFileW((program_ + L".calls").c_str());
+        PROCESS_INFORMATION pi = {};
+        DWORD code = 77;
+        EXPECT_FALSE(ExecuteFile(program_, L"/w", true, &pi, &code, c.calls));
+        EXPECT_EQ(nullptr, pi.hProcess);
+        EXPECT_EQ(nullptr, pi.hThread);
+        EXPECT_NE(0u, pi.dwProcessId);  // it did start
+        DWORD flags = 0;
+        EXPECT_FALSE(GetHandleInformation(g_waitedOn, &flags)) << "the process handle is still open";
+        EXPECT_EQ(std::vector<std::wstring>{std::wstring(c.code) + L", \"" + program_ + L"\" /w"},
+                  standins::LoggedMessages(L"ExecuteFile"));
+        // Let the child finish before its files are reused.
+        HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, pi.dwProcessId);
+        if (child) {
+            WaitForSingleObject(child, 10000);
+            CloseHandle(child);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "LogReader.h"
@@ -112,6 +113,38 @@ TEST_F(FinderTest, NothingFromAnotherFolderOrWithoutAVisibleWindow) {
     standins::RemoveProducts();
     RunningAppSearch search;
     EXPECT_FALSE(ActivateRunningConflictApp(nullptr, &search));
+}
+
+TEST_F(FinderTest, OwnProcessIsNeverFound) {
+    standins::RunningProgram program;
+    ASSERT_TRUE(program.Start(Place(install_ + L"\\Lodwick\\KVQMAIN.EXE"), L"", true));
+    TakeForeground();
+    // The search taken as that program's own: its process and window are passed over.
+    RunningAppSearch search;
+    search.OwnPid = program.Pid();
+    EXPECT_FALSE(ActivateRunningConflictApp(nullptr, &search));
+    EXPECT_FALSE(search.Slot[0].Found);
+    EXPECT_EQ(own_, GetForegroundWindow());
+}
+
+TEST_F(FinderTest, StopsAtTwelveMatches) {
+    const std::wstring hidden = Place(install_ + L"\\Lodwick\\KVQPROG.EXE");
+    ASSERT_TRUE(standins::Control(hidden, L"Visible", L"0"));
+    standins::RunningProgram programs[kRunningAppSlotCount + 1];
+    std::set<DWORD> pids;
+    for (auto& program : programs) {
+        ASSERT_TRUE(program.Start(hidden, L"", true));
+        pids.insert(program.Pid());
+    }
+    RunningAppSearch search;
+    EXPECT_FALSE(ActivateRunningConflictApp(nullptr, &search));  // none shows a visible window
+    std::set<DWORD> found;
+    for (const RunningAppSlot& slot : search.Slot) {
+        EXPECT_TRUE(slot.Found);
+        EXPECT_EQ(1u, pids.count(slot.Pid));
+        found.insert(slot.Pid);
+    }
+    EXPECT_EQ(static_cast<size_t>(kRunningAppSlotCount), found.size());
 }
 
 }  // namespace

@@ -141,4 +141,22 @@ std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since) {
     return entries;
 }
 
+std::wstring FolderOfLength(const std::wstring& base, size_t length) {
+    std::wstring folder = base;
+    if (!CreateDirectoryW(base.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return std::wstring();
+    while (folder.size() < length) {
+        // One backslash and a name of at most 200 characters per level, never leaving a single character.
+        size_t room = length - folder.size() - 1;
+        size_t name = room > 200 ? (room - 200 < 2 ? 190 : 200) : room;
+        if (name == 0)
+            return std::wstring();
+        folder += L"\\" + std::wstring(name, L'd');
+        // Ordinary paths stop short of MAX_PATH for a folder; the long form does not.
+        if (!CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::wstring();
+    }
+    return folder.size() == length ? folder : std::wstring();
+}
+
 }  // namespace standins

@@ -45,6 +45,10 @@ class RunningProgram {
     DWORD pid_ = 0;
 };
 
+// Creates base (when missing) and folders below it so that the returned folder's path has exactly `length`
+// characters (base must be shorter by at least 2); empty when they cannot be made.
+std::wstring FolderOfLength(const std::wstring& base, size_t length);
+
 // Messages the log ring holds for one function, oldest first, written after LastLogIndex was `since`.
 std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since = 0);
 // Every entry's function name and message, oldest first.

@@ -229,4 +229,41 @@ TEST_F(StartupChecksTest, CommonDialogLibraryFromTheBackupProductStaysLoaded) {
         FreeLibrary(loaded);
 }
 
+// The library is looked for only when the program's path fits in 260 characters: a longer one loads
+// nothing, neither a library at the root of the current drive nor the backup product's. A library at a
+// path of that length stands in for the program file, which Wine cannot start from there.
+TEST_F(StartupChecksTest, CommonDialogLibraryOnlyForAProgramPathThatFits) {
+    const std::wstring install = dir_ / L"Zarvik";
+    const std::wstring library = install + L"\\Common\\KVQCmnDlg.dll";
+    ASSERT_TRUE(CreateDirectoryW(install.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((install + L"\\Common").c_str(), nullptr));
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlg.dll"), library));
+    ASSERT_TRUE(standins::SetBackupProductFolder(install));
+    const std::wstring programName = L"\\Quilif.dll";
+    for (size_t length : {size_t{261}, size_t{260}}) {  // 261 first, while the library is not loaded yet
+        SCOPED_TRACE(length);
+        const std::wstring folder =
+            standins::FolderOfLength(dir_ / std::to_wstring(length), length - programName.size());
+        ASSERT_FALSE(folder.empty());
+        const std::wstring program = folder + programName;
+        ASSERT_TRUE(
+            CopyFileW(testsupport::BuildPath(L"standins/Quilif.dll").c_str(), (L"\\\\?\\" + program).c_str(), FALSE));
+        HMODULE module = LoadLibraryW(program.c_str());
+        ASSERT_NE(nullptr, module);
+        logring::ResetRing();
+        LoadKVQCmnDlgDllFor(module);
+        FreeLibrary(module);
+        HMODULE loaded = GetModuleHandleW(library.c_str());
+        if (length == 261) {
+            EXPECT_EQ(nullptr, loaded);
+            EXPECT_EQ(std::vector<std::wstring>{L"0x0000007a"}, standins::LoggedMessages(L"LoadKVQCmnDlgDll_Dummy"));
+        } else {
+            EXPECT_NE(nullptr, loaded);
+            EXPECT_TRUE(standins::LoggedMessages(L"LoadKVQCmnDlgDll_Dummy").empty());
+        }
+        if (loaded)
+            FreeLibrary(loaded);
+    }
+}
+
 }  // namespace

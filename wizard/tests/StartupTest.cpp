@@ -23,6 +23,17 @@ namespace {
 
 constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\TestStartupStorage";
 
+class StartupTest;
+struct Row {
+    const char* name;
+    std::function<void(StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window)> arrange;
+    std::vector<std::wstring> boxes;  // the boxes shown, in order
+    int exitCode;
+    const wchar_t* logged;  // wWinMain's entry, null: none
+    size_t startRuns;
+    size_t endRuns;
+};
+
 class StartupTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -66,6 +77,44 @@ class StartupTest : public testing::Test {
         standins::RemoveProducts();
         testsupport::DeleteHklmTree(kStorageKey);
     }
+    // Runs the program once under the row's arrangement and checks box, exit code, log and programs run.
+    void Expect(const Row& row) {
+        SCOPED_TRACE(row.name);
+        DeleteFileW((start_ + L".calls").c_str());
+        DeleteFileW((end_ + L".calls").c_str());
+        DeleteFileW((start_ + L".ctl").c_str());
+        DeleteFileW((end_ + L".ctl").c_str());
+        testsupport::DeleteHklmTree(kStorageKey);
+        ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", dir_ / L"Quillan"));
+        if (!testsupport::FileExists(end_)) {
+            ASSERT_TRUE(testsupport::CopyFileTo(start_, end_));
+        }
+        logring::ResetRing();
+
+        standins::RunningProgram holder;
+        standins::RunningProgram window;
+        if (row.arrange)
+            row.arrange(*this, holder, window);
+        testsupport::RunOptions options;
+        options.answers.assign(row.boxes.size(), IDOK);
+        const RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(row.exitCode, r.SignedExit());
+        ASSERT_EQ(row.boxes.size(), r.boxes.size());
+        for (size_t i = 0; i < row.boxes.size(); ++i) {
+            EXPECT_EQ(row.boxes[i], r.boxes[i].text);
+            EXPECT_EQ(L"Disc Wizard", r.boxes[i].caption);
+        }
+        const std::vector<std::wstring> logged = standins::LoggedMessages(L"wWinMain");
+        if (row.logged) {
+            EXPECT_EQ(std::vector<std::wstring>{row.logged}, logged);
+        } else {
+            EXPECT_TRUE(logged.empty());
+        }
+        EXPECT_EQ(row.startRuns, standins::Calls(start_).size());
+        EXPECT_EQ(row.endRuns, standins::Calls(end_).size());
+    }
+
     TempDir dir_;
     std::wstring app_;
     std::wstring program_;
@@ -73,16 +122,6 @@ class StartupTest : public testing::Test {
     std::wstring end_;
     std::wstring install_;
     std::wstring holder_;
-};
-
-struct Row {
-    const char* name;
-    std::function<void(StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window)> arrange;
-    std::vector<std::wstring> boxes;  // the boxes shown, in order
-    int exitCode;
-    const wchar_t* logged;  // wWinMain's entry, null: none
-    size_t startRuns;
-    size_t endRuns;
 };
 
 TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
@@ -143,47 +182,65 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
          },
          {L"No disc sets.", L"End failed."}, 2, L"", 1, 1},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        DeleteFileW((start_ + L".calls").c_str());
-        DeleteFileW((end_ + L".calls").c_str());
-        DeleteFileW((start_ + L".ctl").c_str());
-        DeleteFileW((end_ + L".ctl").c_str());
-        testsupport::DeleteHklmTree(kStorageKey);
-        ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", dir_ / L"Quillan"));
-        if (!testsupport::FileExists(end_)) {
-            ASSERT_TRUE(testsupport::CopyFileTo(start_, end_));
-        }
-        logring::ResetRing();
-
-        standins::RunningProgram holder;
-        standins::RunningProgram window;
-        if (row.arrange)
-            row.arrange(*this, holder, window);
-        testsupport::RunOptions options;
-        options.answers.assign(row.boxes.size(), IDOK);
-        const RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
-        ASSERT_TRUE(r.started);
-        EXPECT_EQ(row.exitCode, r.SignedExit());
-        ASSERT_EQ(row.boxes.size(), r.boxes.size());
-        for (size_t i = 0; i < row.boxes.size(); ++i) {
-            EXPECT_EQ(row.boxes[i], r.boxes[i].text);
-            EXPECT_EQ(L"Disc Wizard", r.boxes[i].caption);
-        }
-        const std::vector<std::wstring> logged = standins::LoggedMessages(L"wWinMain");
-        if (row.logged) {
-            EXPECT_EQ(std::vector<std::wstring>{row.logged}, logged);
-        } else {
-            EXPECT_TRUE(logged.empty());
-        }
-        EXPECT_EQ(row.startRuns, standins::Calls(start_).size());
-        EXPECT_EQ(row.endRuns, standins::Calls(end_).size());
-    }
+    for (const Row& row : rows)
+        Expect(row);
     // Every run loaded the backup product's common-dialog library first.
     const auto loads = standins::Calls(install_ + L"\\Common\\KVQCmnDlg.dll");
     EXPECT_EQ(sizeof rows / sizeof rows[0], loads.size());
     EXPECT_EQ(L"load " + program_, loads.at(0));
     EXPECT_EQ(std::vector<std::wstring>{L"\"" + start_ + L"\" /map"}, standins::Calls(start_));
+}
+
+// Two broken conditions at once: the check that comes first in the sequence answers, for every pair of
+// neighbouring checks, so that moving a check behind its neighbour fails here.
+TEST_F(StartupTest, EarlierCheckWinsOverItsNeighbour) {
+    const std::wstring ownMutex = kOwnMutexName;
+    auto hold = [this](const std::vector<std::wstring>& names) {
+        return [this, names](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
+            std::wstring list;
+            for (const auto& name : names)
+                list += (list.empty() ? L"" : L" ") + name;
+            ASSERT_TRUE(holder.StartHolder(holder_, list));
+        };
+    };
+    auto withoutEnd = [this](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+        ASSERT_TRUE(DeleteFileW(end_.c_str()));
+    };
+    auto withoutBurner = [](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+        testsupport::DeleteHklmTree(standins::kBurnKey);
+    };
+    auto driveOpen = [](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+        ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C:\\"));
+    };
+    auto startFails = [this](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+        ASSERT_TRUE(standins::Control(start_, L"ExitCode", L"1"));
+    };
+    auto endFails = [this](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+        ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
+    };
+    using Arrange = std::function<void(StartupTest&, standins::RunningProgram&, standins::RunningProgram&)>;
+    auto both = [](Arrange first, Arrange second) {
+        return [first, second](StartupTest& t, standins::RunningProgram& holder, standins::RunningProgram& window) {
+            first(t, holder, window);
+            second(t, holder, window);
+        };
+    };
+    const wchar_t* const* backup = kBackupAppMutexNames;
+    const Row rows[] = {
+        {"own mutex before the backup product's", hold({ownMutex, backup[0]}), {L"Already running."}, 2, L"", 0, 0},
+        {"backup mutexes 1 and 2", hold({backup[0], backup[1]}), {L"Backup running."}, 2, backup[0], 0, 0},
+        {"backup mutexes 2 and 3", hold({backup[1], backup[2]}), {L"Backup running."}, 2, backup[1], 0, 0},
+        {"backup mutexes 3 and 4", hold({backup[2], backup[3]}), {L"Backup running."}, 2, backup[2], 0, 0},
+        {"backup mutex before the needed files", both(hold({backup[3]}), withoutEnd), {L"Backup running."}, 2, backup[3],
+         0, 0},
+        {"needed files before the burning product", both(withoutEnd, withoutBurner), {L"File lacking."}, 2, L"", 0, 0},
+        {"burning product before the storage drive", both(withoutBurner, driveOpen), {L"No burner."}, 2, L"", 0, 0},
+        {"storage drive before the start program", both(driveOpen, startFails), {L"Drive open.\r\nClose it."}, 0, nullptr,
+         0, 0},
+        {"start program before the end program", both(startFails, endFails), {L"Start failed."}, 2, L"", 1, 0},
+    };
+    for (const Row& row : rows)
+        Expect(row);
 }
 
 }  // namespace

@@ -18,14 +18,23 @@ void ShowBox(const std::wstring& text, UINT icon) {
     ShowAppMessageBox(nullptr, text, MB_OK | icon);
 }
 
-std::wstring ProgramFolder() {
+// The program's folder from a program path of at most MAX_PATH characters; 0 or the reason it failed.
+DWORD ProgramFolder(HMODULE program, std::wstring* folder) {
     wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH)
-        return std::wstring();
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetModuleFileNameW(program, path, MAX_PATH + 1);
+    if (length == 0) {
+        const DWORD error = GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_INVALID_FUNCTION;
+    }
+    if (length > MAX_PATH)
+        return ERROR_INSUFFICIENT_BUFFER;
     const std::wstring text(path, length);
     const size_t cut = text.find_last_of(L'\\');
-    return cut == std::wstring::npos ? std::wstring() : text.substr(0, cut);
+    if (cut == std::wstring::npos)
+        return ERROR_INVALID_NAME;
+    *folder = text.substr(0, cut);
+    return ERROR_SUCCESS;
 }
 
 // Runs a configured start or end program and judges its exit code. Both sections have the same keys.
@@ -67,7 +76,18 @@ bool RunConfiguredProgram(const wchar_t* functionName, const ActRecord& act, con
 }  // namespace
 
 void LoadKVQCmnDlgDll_Dummy() {
-    std::wstring path = ProgramFolder() + L"\\" + kCmnDlgLibraryName;
+    LoadKVQCmnDlgDllFor(nullptr);
+}
+
+void LoadKVQCmnDlgDllFor(HMODULE program) {
+    // Without the program's folder the candidate would be a library at the root of the current drive.
+    std::wstring folder;
+    const DWORD folderError = ProgramFolder(program, &folder);
+    if (folderError != ERROR_SUCCESS) {
+        Log(L"LoadKVQCmnDlgDll_Dummy", LogHex(folderError));
+        return;
+    }
+    std::wstring path = folder + L"\\" + kCmnDlgLibraryName;
     if (!FileExists(path)) {
         std::wstring installFolder;
         if (!GetBkupAppInstFolderPath(&installFolder)) {

@@ -21,6 +21,8 @@ constexpr wchar_t kGeneralExclusionListName[] = L"TamselSet_Exclusion.ini";
 
 // Loads the backup product's common-dialog library for the life of the process; failures are only logged.
 void LoadKVQCmnDlgDll_Dummy();
+// The same for the program file of the given module; LoadKVQCmnDlgDll_Dummy passes the program's own.
+void LoadKVQCmnDlgDllFor(HMODULE program);
 
 // Holds the wizard's own single-instance mutex while it lives.
 class CMutexChecker {

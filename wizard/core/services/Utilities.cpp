@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../ini/Settings.h"
-#include "winutil/Handles.h"
 #include "Log.h"
+#include "winutil/Handles.h"
 
 LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text) {
     std::vector<wchar_t> buffer(capacityChars, L'\0');
@@ -63,6 +63,16 @@ bool ExecuteFile(const std::wstring& programPath,
                  bool wait,
                  PROCESS_INFORMATION* process,
                  DWORD* exitCode) {
+    const ProcessWaitCalls win32 = {WaitForSingleObject, GetExitCodeProcess};
+    return ExecuteFile(programPath, arguments, wait, process, exitCode, win32);
+}
+
+bool ExecuteFile(const std::wstring& programPath,
+                 const std::wstring& arguments,
+                 bool wait,
+                 PROCESS_INFORMATION* process,
+                 DWORD* exitCode,
+                 const ProcessWaitCalls& calls) {
     if (programPath.empty() || !process) {
         Log(L"ExecuteFile");
         return false;
@@ -94,10 +104,10 @@ bool ExecuteFile(const std::wstring& programPath,
         return true;
 
     DWORD waited = WAIT_TIMEOUT;
-    while ((waited = WaitForSingleObject(process->hProcess, 1000)) == WAIT_TIMEOUT) {
+    while ((waited = calls.wait(process->hProcess, 1000)) == WAIT_TIMEOUT) {
     }
     bool ok = waited == WAIT_OBJECT_0;
-    if (ok && exitCode && !GetExitCodeProcess(process->hProcess, exitCode))
+    if (ok && exitCode && !calls.getExitCode(process->hProcess, exitCode))
         ok = false;
     if (!ok) {
         Log(L"ExecuteFile", LogHexPath(GetLastError(), commandLine));
@@ -125,6 +135,9 @@ bool GetHideDrvLttr(wchar_t* letter) {
         if (openResult == ERROR_SUCCESS) {
             DWORD type = 0;
             readResult = ReadRegistryText(key.Get(), valueName.c_str(), 5, &type, &text);
+            // An empty value is told apart by ReadRegistryText; the log carries what the read returned.
+            if (readResult == ERROR_NO_DATA)
+                readResult = ERROR_SUCCESS;
         }
     }
     if (openResult == ERROR_SUCCESS && readResult == ERROR_SUCCESS && !text.empty() && letter) {

@@ -19,6 +19,18 @@ bool ExecuteFile(const std::wstring& programPath,
                  bool wait,
                  PROCESS_INFORMATION* process,
                  DWORD* exitCode);
+// The two calls by which ExecuteFile waits for its child and reads the exit code: the system's, or in a
+// test ones that fail as the system rarely does.
+struct ProcessWaitCalls {
+    DWORD(WINAPI* wait)(HANDLE process, DWORD milliseconds);
+    BOOL(WINAPI* getExitCode)(HANDLE process, LPDWORD exitCode);
+};
+bool ExecuteFile(const std::wstring& programPath,
+                 const std::wstring& arguments,
+                 bool wait,
+                 PROCESS_INFORMATION* process,
+                 DWORD* exitCode,
+                 const ProcessWaitCalls& calls);
 // Reads a registry value into a buffer of capacityChars characters. The text ends where the returned byte
 // count says (or at its first 0), so an unterminated value is never read past; a value longer than the
 // buffer fails with ERROR_MORE_DATA and an empty one with ERROR_NO_DATA.
