@@ -48,4 +48,31 @@ bool DeleteHklmTree(const std::wstring& key) {
     return DeleteTree(HKEY_LOCAL_MACHINE, key);
 }
 
+ProgramScreenDpi::ProgramScreenDpi(DWORD dpi) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        key_.Receive(), nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD type = 0;
+    DWORD size = sizeof old_;
+    had_ = RegQueryValueExW(key_.Get(), L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
+               ERROR_SUCCESS &&
+           type == REG_DWORD;
+    Set(dpi);
+}
+
+ProgramScreenDpi::~ProgramScreenDpi() {
+    if (!key_.Valid())
+        return;
+    if (had_)
+        Set(old_);
+    else
+        RegDeleteValueW(key_.Get(), L"LogPixels");
+}
+
+bool ProgramScreenDpi::Set(DWORD dpi) {
+    return key_.Valid() && RegSetValueExW(key_.Get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                                          sizeof dpi) == ERROR_SUCCESS;
+}
+
 }  // namespace testsupport

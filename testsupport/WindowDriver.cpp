@@ -320,24 +320,42 @@ RECT RectInParent(HWND window) {
     return rect;
 }
 
+namespace {
+
+// Whether a user could use the control; the reason when not.
+bool Usable(HWND control, int controlId, std::wstring* why) {
+    std::wstring reason;
+    if (!control)
+        reason = L"no control " + std::to_wstring(controlId);
+    else if (!Visible(control))
+        reason = L"control " + std::to_wstring(controlId) + L" is hidden";
+    else if (!IsWindowEnabled(control))
+        reason = L"control " + std::to_wstring(controlId) + L" is disabled";
+    else if (!IsWindowEnabled(GetAncestor(control, GA_ROOT)))
+        reason = L"the window of control " + std::to_wstring(controlId) + L" is disabled";
+    if (!reason.empty() && why)
+        *why = reason;
+    return reason.empty();
+}
+
+}  // namespace
+
 bool PressButton(HWND window, int controlId, std::wstring* why) {
     HWND button = FindControl(window, controlId);
-    std::wstring reason;
-    if (!button)
-        reason = L"no control " + std::to_wstring(controlId);
-    else if (!Visible(button))
-        reason = L"control " + std::to_wstring(controlId) + L" is hidden";
-    else if (!IsWindowEnabled(button))
-        reason = L"control " + std::to_wstring(controlId) + L" is disabled";
-    else if (!IsWindowEnabled(GetAncestor(button, GA_ROOT)))
-        reason = L"the window of control " + std::to_wstring(controlId) + L" is disabled";
-    if (!reason.empty()) {
-        if (why)
-            *why = reason;
+    if (!Usable(button, controlId, why))
         return false;
-    }
     // Posted: a click whose handler opens a box must not block the test.
     PostMessageW(button, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool ClickControl(HWND control, int x, int y, std::wstring* why) {
+    if (!Usable(control, control ? GetDlgCtrlID(control) : 0, why))
+        return false;
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(control, WM_MOUSEMOVE, 0, at);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
     return true;
 }
 

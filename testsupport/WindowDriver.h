@@ -69,6 +69,9 @@ RECT RectInParent(HWND window);
 // Presses a button by id as a user would. Refused (false, with the reason) when the button is missing,
 // hidden or disabled, or its top-level window is disabled by a modal dialog.
 bool PressButton(HWND window, int controlId, std::wstring* why = nullptr);
+// Clicks a control with the left mouse button at (x, y) of its client area, as a user would (posted:
+// button down, button up). Refused as PressButton refuses.
+bool ClickControl(HWND control, int x, int y, std::wstring* why = nullptr);
 // Posts a key press (down and up) to the window; alt makes it a system key, as Alt+F4.
 void PostKey(HWND window, UINT virtualKey, bool alt = false);
 // The title bar's close button.

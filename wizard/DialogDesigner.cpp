@@ -1,10 +1,14 @@
 // The look of the wizard's dialogs and the step indicators.
 #include "DialogDesigner.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Screen.h"
 #include "core/ini/Settings.h"
 #include "core/services/Common.h"
 #include "core/services/Log.h"
+#include "winutil/Handles.h"
 
 namespace {
 
@@ -170,6 +174,55 @@ RECT StepIndicatorRect(int clientRight, int slot) {
     const int gap = MulDiv(3, g_DpiY, 96);
     const int x = clientRight - margin - width * (4 - slot) - gap * (3 - slot);
     return RECT{x, top, x + width, top + height};
+}
+
+void StepIndicatorRects(int clientRight,
+                        const int labelWidths[kStepIndicatorsShown],
+                        RECT rects[kStepIndicatorsShown]) {
+    const RECT square = StepIndicatorRect(clientRight, kStepIndicatorsShown - 1);
+    const int side = square.right - square.left;
+    const int gap = MulDiv(3, g_DpiY, 96);
+    int right = square.right;
+    for (int slot = kStepIndicatorsShown - 1; slot >= 0; --slot) {
+        const int width = std::max(side, labelWidths[slot] + 2 * gap);
+        rects[slot] = RECT{right - width, square.top, right, square.bottom};
+        right -= width + gap;
+    }
+}
+
+int StepIndicatorLabelWidth(HWND indicator) {
+    const int length = GetWindowTextLengthW(indicator);
+    if (length <= 0)
+        return 0;
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    const int copied = GetWindowTextW(indicator, text.data(), length + 1);
+    handles::WindowDC dc(indicator);
+    if (!dc)
+        return 0;
+    handles::SelectedObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(indicator, WM_GETFONT, 0, 0)));
+    // Measured as the static draws it: one line, with its prefix character handling.
+    RECT extent = {};
+    DrawTextW(dc.Get(), text.data(), copied, &extent, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    return extent.right - extent.left;
+}
+
+void FitStepIndicatorsToLabels(HWND frame) {
+    HWND* windows = TheStepIndicators().Windows;
+    int widths[kStepIndicatorsShown] = {};
+    for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
+        if (!windows[slot])
+            return;
+        widths[slot] = StepIndicatorLabelWidth(windows[slot]);
+    }
+    RECT client = {};
+    GetClientRect(frame, &client);
+    RECT rects[kStepIndicatorsShown] = {};
+    StepIndicatorRects(client.right, widths, rects);
+    for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
+        const RECT& box = rects[slot];
+        SetWindowPos(windows[slot], nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void DestroyStepIndicators() {

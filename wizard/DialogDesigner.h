@@ -75,5 +75,13 @@ void DestroyStepIndicators();
 void CreateStepIndicatorBrushes();
 bool GetStepIndicatorTextColor(int currentStep, HWND window, COLORREF* colour);
 bool GetStepIndicatorBrush(int currentStep, HWND window, HBRUSH* brush);
-// Where slot s (0..3) lies in a client area of the given width, at the current DPI.
+// Where slot s (0..3) lies in a client area of the given width, at the current DPI: square boxes.
 RECT StepIndicatorRect(int clientRight, int slot);
+// The four indicators laid out right to left as above, each box widened to its label's width (in pixels)
+// plus a margin on both sides when its square cannot hold the label, so no label is cut.
+constexpr int kStepIndicatorsShown = 4;
+void StepIndicatorRects(int clientRight, const int labelWidths[kStepIndicatorsShown], RECT rects[kStepIndicatorsShown]);
+// The label's width as the indicator draws it, in its own font.
+int StepIndicatorLabelWidth(HWND indicator);
+// Moves the indicators to StepIndicatorRects for their labels; called once their font and texts are set.
+void FitStepIndicatorsToLabels(HWND frame);

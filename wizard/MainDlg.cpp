@@ -120,6 +120,7 @@ BOOL OnInitDialog(HWND frame, const IniFilePaths* paths) {
             SendMessageW(indicator, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     SetStepTexts();
+    FitStepIndicatorsToLabels(frame);
 
     HWND placeholder = GetDlgItem(frame, IDC_STEP_AREA);
     GetClientRect(placeholder, &g_StepArea);

@@ -1,5 +1,5 @@
 // The dialog designer: font heights, faces and weights at 96, 120 and 144 DPI, the colours of both modes,
-// and where the step indicators lie.
+// and where the step indicators lie with their labels.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,7 +7,9 @@
 
 #include "DialogDesigner.h"
 #include "Screen.h"
+#include "TestPaths.h"
 #include "core/ini/Settings.h"
+#include "winutil/Handles.h"
 
 namespace {
 
@@ -148,6 +150,63 @@ TEST_F(DesignerTest, StepIndicatorsLieSquareAtTheRightOfTheBanner) {
         EXPECT_EQ(c.gap, last.left - before.right) << c.dpi;
         const RECT first = StepIndicatorRect(c.clientRight, 0);
         EXPECT_EQ(last.right - last.left, first.right - first.left);
+    }
+}
+
+// Each label shows whole: measured in font 7 it fits its box, and the boxes keep the layout's top, height,
+// gap and right margin without overlapping. Labels that fit a square keep the squares.
+TEST_F(DesignerTest, EveryIndicatorHoldsItsWholeLabel) {
+    const wchar_t* const labelSets[][kStepIndicatorsShown] = {
+        {L"1", L"2", L"3", L"4"},
+        {L"Set", L"Check", L"Make", L"End"},
+        {L"Select disc set", L"Check discs", L"Make discs", L"Finish"},
+    };
+    for (int dpi : {96, 120, 144}) {
+        g_DpiX = g_DpiY = dpi;
+        g_ActAppData = ActIni::AppData();
+        CDialogDesigner designer;
+        HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 900, 300, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(nullptr, frame);
+        RECT client = {};
+        GetClientRect(frame, &client);
+        const int side = MulDiv(18, dpi, 96);
+        const int gap = MulDiv(3, dpi, 96);
+        for (size_t set = 0; set < sizeof labelSets / sizeof labelSets[0]; ++set) {
+            const wchar_t* const* labels = labelSets[set];
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << testsupport::Wide2Utf8(labels[1]));
+            CreateStepIndicators(frame, GetModuleHandleW(nullptr));
+            HWND* windows = TheStepIndicators().Windows;
+            for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
+                SendMessageW(windows[slot], WM_SETFONT, reinterpret_cast<WPARAM>(designer.Font(7)), FALSE);
+                SetWindowTextW(windows[slot], labels[slot]);
+            }
+            FitStepIndicatorsToLabels(frame);
+            handles::ScreenDC screen;
+            handles::SelectedObject font(screen.Get(), designer.Font(7));
+            RECT boxes[kStepIndicatorsShown] = {};
+            for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
+                GetWindowRect(windows[slot], &boxes[slot]);
+                MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&boxes[slot]), 2);
+                SIZE text = {};
+                GetTextExtentPoint32W(screen.Get(), labels[slot], lstrlenW(labels[slot]), &text);
+                EXPECT_LE(text.cx, boxes[slot].right - boxes[slot].left) << slot;
+                EXPECT_GE(boxes[slot].right - boxes[slot].left, side) << slot;
+                EXPECT_EQ(MulDiv(69, dpi, 96), boxes[slot].top) << slot;
+                EXPECT_EQ(side, boxes[slot].bottom - boxes[slot].top) << slot;
+                if (set == 0) {
+                    const RECT square = StepIndicatorRect(client.right, slot);
+                    EXPECT_EQ(square.left, boxes[slot].left) << slot;
+                    EXPECT_EQ(square.right, boxes[slot].right) << slot;
+                }
+                if (slot > 0) {
+                    EXPECT_EQ(gap, boxes[slot].left - boxes[slot - 1].right) << slot;
+                }
+            }
+            EXPECT_EQ(client.right - MulDiv(16, dpi, 96), boxes[kStepIndicatorsShown - 1].right);
+        }
+        DestroyStepIndicators();
+        DestroyWindow(frame);
     }
 }
 

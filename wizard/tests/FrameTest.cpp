@@ -10,6 +10,7 @@
 
 #include "BoxWatcher.h"
 #include "TestPaths.h"
+#include "TestRegistry.h"
 #include "WindowDriver.h"
 #include "resources/resource.h"
 
@@ -341,65 +342,91 @@ TEST_F(FrameTest, TheHelpLinkShowsOnlyWhereTheStepHasHelp) {
     EXPECT_EQ(0u, Exit());
 }
 
-// Colours read back from the screen: the band, the two separators with their exact rows and ends, the
-// accent text and the indicators, in normal and in high-contrast mode.
-TEST_F(FrameTest, ColoursOfBothModes) {
-    for (bool contrast : {false, true}) {
-        SCOPED_TRACE(contrast);
-        Script(contrast ? "HighContrast=1\r\n" : "");
-        HWND frame = Start();
-        ASSERT_NE(nullptr, frame);
-        ASSERT_TRUE(AtStep(frame, 0));
-        Press(frame, IDC_NEXT);
-        ASSERT_TRUE(AtStep(frame, 1));
-        Sleep(300);
-        RECT client = {};
-        GetClientRect(frame, &client);
-        const RECT area = StepArea(frame);
-        ASSERT_GT(area.bottom, area.top);
-        const COLORREF window = GetSysColor(COLOR_WINDOW);
-        const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-        const COLORREF grey = RGB(140, 140, 140);
-        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(frame, 2, 2));
-        const int inset = 20;
-        EXPECT_EQ(grey, ClientPixel(frame, inset, area.top - 1));
-        EXPECT_EQ(grey, ClientPixel(frame, client.right - inset - 1, area.top - 1));
-        EXPECT_NE(grey, ClientPixel(frame, inset - 1, area.top - 1));
-        EXPECT_NE(grey, ClientPixel(frame, client.right - inset, area.top - 1));
-        EXPECT_NE(grey, ClientPixel(frame, inset, area.top - 2));
-        EXPECT_EQ(grey, ClientPixel(frame, 0, area.bottom + 1));
-        EXPECT_EQ(grey, ClientPixel(frame, client.right - 1, area.bottom + 1));
-        EXPECT_NE(grey, ClientPixel(frame, 0, area.bottom + 2));
+// Colours read back from the screen at 96 and 144 DPI: the band, the two separators with their exact rows
+// and ends, the accent text and the indicators, in normal and in high-contrast mode; every indicator's label
+// shows whole. A screenshot of each for a reviewer.
+TEST_F(FrameTest, ColoursOfBothModesAtEachDpi) {
+    for (int dpi : {96, 144}) {
+        ProgramScreenDpi screen(static_cast<DWORD>(dpi));
+        const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+        for (bool contrast : {false, true}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, high contrast " << contrast);
+            Script(contrast ? "HighContrast=1\r\n" : "");
+            HWND frame = Start();
+            ASSERT_NE(nullptr, frame);
+            ASSERT_TRUE(AtStep(frame, 0));
+            Press(frame, IDC_NEXT);
+            ASSERT_TRUE(AtStep(frame, 1));
+            Sleep(300);
+            RECT client = {};
+            GetClientRect(frame, &client);
+            const RECT area = StepArea(frame);
+            ASSERT_GT(area.bottom, area.top);
+            const COLORREF window = GetSysColor(COLOR_WINDOW);
+            const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+            const COLORREF grey = RGB(140, 140, 140);
+            const COLORREF band = contrast ? window : RGB(220, 220, 220);
+            EXPECT_EQ(band, ClientPixel(frame, 2, 2));
+            const int inset = scaled(20);
+            EXPECT_EQ(grey, ClientPixel(frame, inset, area.top - 1));
+            EXPECT_EQ(grey, ClientPixel(frame, client.right - inset - 1, area.top - 1));
+            EXPECT_NE(grey, ClientPixel(frame, inset - 1, area.top - 1));
+            EXPECT_NE(grey, ClientPixel(frame, client.right - inset, area.top - 1));
+            EXPECT_NE(grey, ClientPixel(frame, inset, area.top - 2));
+            EXPECT_NE(grey, ClientPixel(frame, inset, area.top));
+            EXPECT_EQ(grey, ClientPixel(frame, 0, area.bottom + 1));
+            EXPECT_EQ(grey, ClientPixel(frame, client.right - 1, area.bottom + 1));
+            EXPECT_NE(grey, ClientPixel(frame, 0, area.bottom + 2));
+            EXPECT_NE(grey, ClientPixel(frame, 0, area.bottom));
 
-        // The step description's text: blue, or the window-text colour in high contrast.
-        HWND description = FindControl(frame, IDC_STEP_DESCRIPTION);
-        RECT box = {};
-        GetClientRect(description, &box);
-        bool blue = false, plain = false;
-        for (int y = 0; y < box.bottom; ++y) {
-            for (int x = 0; x < box.right && x < 120; ++x) {
-                const COLORREF pixel = ClientPixel(description, x, y);
-                blue = blue || pixel == RGB(0, 0, 255);
-                plain = plain || pixel == text;
+            // The step description's text: blue, or the window-text colour in high contrast.
+            HWND description = FindControl(frame, IDC_STEP_DESCRIPTION);
+            RECT line = {};
+            GetClientRect(description, &line);
+            bool blue = false, plain = false;
+            for (int y = 0; y < line.bottom; ++y) {
+                for (int x = 0; x < line.right && x < scaled(120); ++x) {
+                    const COLORREF pixel = ClientPixel(description, x, y);
+                    blue = blue || pixel == RGB(0, 0, 255);
+                    plain = plain || pixel == text;
+                }
             }
-        }
-        EXPECT_EQ(!contrast, blue);
-        EXPECT_EQ(contrast, plain);
+            EXPECT_EQ(!contrast, blue);
+            EXPECT_EQ(contrast, plain);
 
-        const std::vector<HWND> boxes = Indicators(frame);
-        ASSERT_EQ(4u, boxes.size());
-        EXPECT_EQ(contrast ? text : RGB(0, 0, 0), ClientPixel(boxes[1], 1, 1));
-        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(boxes[0], 1, 1));
-        EXPECT_EQ(contrast ? window : RGB(220, 220, 220), ClientPixel(boxes[3], 1, 1));
-        RECT last = RectInParent(boxes[3]);
-        EXPECT_EQ(client.right - 16, last.right);
-        EXPECT_EQ(69, last.top);
-        EXPECT_EQ(18, last.right - last.left);
-        EXPECT_EQ(3, last.left - RectInParent(boxes[2]).right);
-        WriteScreenshot(frame, contrast ? L"frame-96dpi-high-contrast" : L"frame-96dpi-normal");
-        boxes_->Expect({IDOK});
-        Press(frame, IDC_CLOSE);
-        EXPECT_EQ(1u, Exit());
+            // The indicators: step 1 current; each label drawn and clear of its box's sides, so none is cut.
+            const std::vector<HWND> boxes = Indicators(frame);
+            ASSERT_EQ(4u, boxes.size());
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                SCOPED_TRACE(i);
+                const COLORREF back = i == 1 ? (contrast ? text : RGB(0, 0, 0)) : band;
+                const RECT box = RectInParent(boxes[i]);
+                const int width = box.right - box.left;
+                EXPECT_EQ(back, ClientPixel(boxes[i], 1, 1));
+                EXPECT_EQ(scaled(69), box.top);
+                EXPECT_EQ(scaled(18), box.bottom - box.top);
+                EXPECT_GE(width, scaled(18));
+                if (i > 0) {
+                    EXPECT_EQ(scaled(3), box.left - RectInParent(boxes[i - 1]).right);
+                }
+                bool drawn = false, sidesClear = true;
+                for (int y = 0; y < box.bottom - box.top; ++y) {
+                    sidesClear = sidesClear && ClientPixel(boxes[i], 0, y) == back &&
+                                 ClientPixel(boxes[i], width - 1, y) == back;
+                    for (int x = 1; x < width - 1 && !drawn; ++x)
+                        drawn = ClientPixel(boxes[i], x, y) != back;
+                }
+                EXPECT_TRUE(drawn);
+                EXPECT_TRUE(sidesClear);
+            }
+            EXPECT_EQ(client.right - scaled(16), RectInParent(boxes[3]).right);
+            EXPECT_FALSE(WriteScreenshot(frame, L"frame-" + std::to_wstring(dpi) + L"dpi-" +
+                                                    (contrast ? L"high-contrast" : L"normal"))
+                             .empty());
+            boxes_->Expect({IDOK});
+            Press(frame, IDC_CLOSE);
+            EXPECT_EQ(1u, Exit());
+        }
     }
 }
 
