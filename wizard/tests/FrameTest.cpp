@@ -1,6 +1,6 @@
 // The wizard's frame as a user meets it: the frame host runs it with test pages, and the test drives it
 // from outside by control id, answers its boxes after checking them, and reads the exit code, the pages'
-// record, pixels and screenshots.
+// record, the log, what the stand-in viewer recorded, pixels and screenshots.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BoxWatcher.h"
+#include "DesktopStandIns.h"
+#include "LogReader.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
@@ -340,6 +342,85 @@ TEST_F(FrameTest, TheHelpLinkShowsOnlyWhereTheStepHasHelp) {
         Press(frame, press[step]);
     }
     EXPECT_EQ(0u, Exit());
+}
+
+// The help link as a user activates it. A click and Enter each start the ".htm" program as the desktop user
+// with the step's help file quoted, and the wizard stays where it was. When nothing can start (no shell to
+// take the desktop user from, no association), the log names Explorer in the Windows folder and the help
+// file, and the wizard goes on without a box.
+TEST_F(FrameTest, TheHelpLinkOpensTheStepsHelpAsTheDesktopUser) {
+    ASSERT_TRUE(logring::EnsureProductFolders());
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"Help.ini", "[Help]\r\n4000=select page.htm\r\n"));
+    const std::wstring page = dir_ / L"select page.htm";
+    ASSERT_TRUE(WriteFileBytes(page, "<html></html>"));
+    const std::wstring viewer = dir_ / L"viewer.exe";
+    ASSERT_TRUE(standins::InstallViewer(viewer));
+    standins::HtmAssociation association;
+    ASSERT_TRUE(association.Associate(viewer));
+    standins::RunningShell shell;
+    ASSERT_TRUE(shell.Start());
+    logring::ResetRing();
+
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(AtStep(frame, 0));
+    HWND link = FindControl(frame, IDC_HELP_LINK);
+    ASSERT_TRUE(Visible(link));
+    // A pixel of the link's text, wherever the control aligns it.
+    RECT area = {};
+    GetClientRect(link, &area);
+    POINT onText = {-1, -1};
+    for (int y = area.bottom / 4; y < area.bottom * 3 / 4 && onText.x < 0; ++y) {
+        for (int x = 0; x < area.right && onText.x < 0; ++x) {
+            if (ClientPixel(link, x, y) != RGB(220, 220, 220))
+                onText = POINT{x, y};
+        }
+    }
+    ASSERT_GE(onText.x, 0);
+
+    const std::wstring call = L"\"" + viewer + L"\" \"" + page + L"\"";
+    const auto calls = [&](size_t count) {
+        WaitUntil([&] { return standins::Calls(viewer).size() >= count; }, kWaitMs);
+        Sleep(300);  // a second viewer would have recorded by now
+        return standins::Calls(viewer);
+    };
+    std::wstring why;
+    ASSERT_TRUE(ClickControl(link, onText.x, onText.y, &why)) << Wide2Utf8(why);
+    EXPECT_EQ(std::vector<std::wstring>{call}, calls(1));
+    PostKey(link, VK_RETURN);  // the click gave the link the focus
+    EXPECT_EQ(std::vector<std::wstring>(2, call), calls(2));
+    EXPECT_EQ(L"Test page 0", ControlText(frame, IDC_STEP_DESCRIPTION));
+    EXPECT_TRUE(boxes_->Take().empty());
+
+    shell.Stop();
+    ASSERT_TRUE(association.Remove());
+    const UINT since = logring::LastIndex();
+    ASSERT_TRUE(ClickControl(link, onText.x, onText.y, &why)) << Wide2Utf8(why);
+    using Entries = std::vector<std::pair<std::wstring, std::wstring>>;
+    const auto starts = [&] {
+        Entries found;
+        for (const auto& entry : standins::LoggedEntries(since)) {
+            if (entry.first == L"CHelpViewer::OpenHelp" || entry.first == L"CShellMgr::ExecuteAsUser")
+                found.push_back(entry);
+        }
+        return found;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return starts().size() >= 3; }, kWaitMs));
+    wchar_t windows[MAX_PATH + 1] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH + 1);
+    const Entries logged = starts();
+    ASSERT_EQ(3u, logged.size());
+    EXPECT_EQ((std::pair<std::wstring, std::wstring>{L"CShellMgr::ExecuteAsUser", L""}), logged[0]);
+    EXPECT_EQ(L"CHelpViewer::OpenHelp", logged[1].first);
+    EXPECT_EQ(0, lstrcmpiW((std::wstring(windows) + L"\\explorer.exe").c_str(), logged[1].second.c_str()))
+        << Wide2Utf8(logged[1].second);
+    EXPECT_EQ((std::pair<std::wstring, std::wstring>{L"CHelpViewer::OpenHelp", page}), logged[2]);
+    EXPECT_EQ(2u, standins::Calls(viewer).size());
+    EXPECT_EQ(L"Test page 0", ControlText(frame, IDC_STEP_DESCRIPTION));
+    EXPECT_TRUE(boxes_->Take().empty());
+    boxes_->Expect({IDOK});
+    Press(frame, IDC_CLOSE);
+    EXPECT_EQ(1u, Exit());
 }
 
 // Colours read back from the screen at 96 and 144 DPI: the band, the two separators with their exact rows
