@@ -57,6 +57,14 @@ class FrameTest : public testing::Test {
         boxes_.reset(new BoxWatcher(program_->id()));
         return WaitForWindow(program_->id(), L"#32770", kCaption, kWaitMs);
     }
+    // Starts the host and moves it on to the check page; null when either fails.
+    HWND StartAtCheckPage() {
+        HWND frame = Start();
+        if (!frame || !AtStep(frame, 0))
+            return nullptr;
+        Press(frame, IDC_NEXT);
+        return AtStep(frame, 1) ? frame : nullptr;
+    }
     DWORD Exit() {
         DWORD code = 0xBAD;
         EXPECT_TRUE(program_->WaitForExit(kWaitMs, &code));
@@ -187,11 +195,8 @@ TEST_F(FrameTest, EveryWayOfClosingAsksFirst) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        HWND frame = Start();
+        HWND frame = StartAtCheckPage();
         ASSERT_NE(nullptr, frame);
-        ASSERT_TRUE(AtStep(frame, 0));
-        Press(frame, IDC_NEXT);
-        ASSERT_TRUE(AtStep(frame, 1));
         boxes_->Expect({IDCANCEL});
         way.close(frame);
         ASSERT_TRUE(boxes_->WaitForBoxes(1, kWaitMs));
@@ -213,11 +218,8 @@ TEST_F(FrameTest, EveryWayOfClosingAsksFirst) {
 }
 
 TEST_F(FrameTest, NoClosingWhileADiscIsMadeAndBackAbortsToTheEnd) {
-    HWND frame = Start();
+    HWND frame = StartAtCheckPage();
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(AtStep(frame, 0));
-    Press(frame, IDC_NEXT);
-    ASSERT_TRUE(AtStep(frame, 1));
     Press(frame, IDC_NEXT);
     ASSERT_TRUE(AtStep(frame, 2));
     std::wstring why;
@@ -314,11 +316,8 @@ TEST_F(FrameTest, BackOnTheFirstPageEndsAndCenterStandsInForNext) {
 
 TEST_F(FrameTest, AStepMessageFromAPageThatIsGoneIsIgnored) {
     Script("DoublePost=1\r\n");
-    HWND frame = Start();
+    HWND frame = StartAtCheckPage();
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(AtStep(frame, 0));
-    Press(frame, IDC_NEXT);
-    ASSERT_TRUE(AtStep(frame, 1));
     Sleep(500);
     EXPECT_EQ(L"Test page 1", ControlText(frame, IDC_STEP_DESCRIPTION));
     EXPECT_EQ((std::vector<std::string>{"page 0", "frame icon 27", "page 1"}), Record());
@@ -433,11 +432,8 @@ TEST_F(FrameTest, ColoursOfBothModesAtEachDpi) {
         for (bool contrast : {false, true}) {
             SCOPED_TRACE(testing::Message() << dpi << " dpi, high contrast " << contrast);
             Script(contrast ? "HighContrast=1\r\n" : "");
-            HWND frame = Start();
+            HWND frame = StartAtCheckPage();
             ASSERT_NE(nullptr, frame);
-            ASSERT_TRUE(AtStep(frame, 0));
-            Press(frame, IDC_NEXT);
-            ASSERT_TRUE(AtStep(frame, 1));
             Sleep(300);
             RECT client = {};
             GetClientRect(frame, &client);
