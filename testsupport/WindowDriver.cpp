@@ -28,7 +28,8 @@ class RemoteBlock {
     RemoteBlock(HWND window, SIZE_T size) : size_(size) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
-        process_.Reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+        process_.Reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                                   FALSE, processId));
         if (process_)
             address_ = VirtualAllocEx(process_.Get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
@@ -40,6 +41,12 @@ class RemoteBlock {
     RemoteBlock& operator=(const RemoteBlock&) = delete;
 
     bool Valid() const { return address_ != nullptr; }
+    // A 32-bit program driven from this 64-bit test reads the 32-bit layouts of the item structures.
+    bool Target32Bit() const {
+        BOOL wow64 = FALSE;
+        return sizeof(void*) == 8 && IsWow64Process(process_.Get(), &wow64) && wow64;
+    }
+    DWORD Address32(SIZE_T offset) const { return static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(At(offset))); }
     char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
     bool Write(SIZE_T offset, const void* data, SIZE_T size) {
         SIZE_T done = 0;
@@ -60,15 +67,53 @@ class RemoteBlock {
 
 constexpr int kItemTextChars = 1024;
 
+// LVITEMW and COMBOBOXEXITEMW as a 32-bit program lays them out: pointers and INT_PTR take 4 bytes.
+struct LvItem32 {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    DWORD pszText;
+    int cchTextMax;
+    int iImage;
+    DWORD lParam;
+    int iIndent;
+    int iGroupId;
+    UINT cColumns;
+    DWORD puColumns;
+    DWORD piColFmt;
+    int iGroup;
+};
+struct CbexItem32 {
+    UINT mask;
+    int iItem;
+    DWORD pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int iOverlay;
+    int iIndent;
+    DWORD lParam;
+};
+
 std::wstring ListViewItemText(HWND listView, int index) {
     RemoteBlock block(listView, sizeof(LVITEMW) + kItemTextChars * sizeof(wchar_t));
     if (!block.Valid())
         return std::wstring();
-    LVITEMW item = {};
-    item.iSubItem = 0;
-    item.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(LVITEMW)));
-    item.cchTextMax = kItemTextChars;
-    if (!block.Write(0, &item, sizeof item))
+    bool written = false;
+    if (block.Target32Bit()) {
+        LvItem32 item = {};
+        item.pszText = block.Address32(sizeof(LVITEMW));
+        item.cchTextMax = kItemTextChars;
+        written = block.Write(0, &item, sizeof item);
+    } else {
+        LVITEMW item = {};
+        item.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(LVITEMW)));
+        item.cchTextMax = kItemTextChars;
+        written = block.Write(0, &item, sizeof item);
+    }
+    if (!written)
         return std::wstring();
     const LRESULT length =
         SendWithin(listView, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(block.At(0)));
@@ -83,13 +128,23 @@ std::wstring ComboBoxExItemText(HWND combo, int index) {
     RemoteBlock block(combo, sizeof(COMBOBOXEXITEMW) + kItemTextChars * sizeof(wchar_t));
     if (!block.Valid())
         return std::wstring();
-    COMBOBOXEXITEMW item = {};
-    item.mask = CBEIF_TEXT;
-    item.iItem = index;
-    item.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(COMBOBOXEXITEMW)));
-    item.cchTextMax = kItemTextChars;
-    if (!block.Write(0, &item, sizeof item) ||
-        SendWithin(combo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At(0))) <= 0)
+    bool written = false;
+    if (block.Target32Bit()) {
+        CbexItem32 item = {};
+        item.mask = CBEIF_TEXT;
+        item.iItem = index;
+        item.pszText = block.Address32(sizeof(COMBOBOXEXITEMW));
+        item.cchTextMax = kItemTextChars;
+        written = block.Write(0, &item, sizeof item);
+    } else {
+        COMBOBOXEXITEMW item = {};
+        item.mask = CBEIF_TEXT;
+        item.iItem = index;
+        item.pszText = reinterpret_cast<wchar_t*>(block.At(sizeof(COMBOBOXEXITEMW)));
+        item.cchTextMax = kItemTextChars;
+        written = block.Write(0, &item, sizeof item);
+    }
+    if (!written || SendWithin(combo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At(0))) <= 0)
         return std::wstring();
     std::wstring text(kItemTextChars, L'\0');
     block.Read(sizeof(COMBOBOXEXITEMW), &text[0], kItemTextChars * sizeof(wchar_t));
@@ -435,6 +490,16 @@ bool ListViewChecked(HWND listView, int index) {
 
 bool SetListViewChecked(HWND listView, int index, bool checked) {
     return SetListViewState(listView, index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+bool ListViewItemRect(HWND listView, int index, RECT* rect) {
+    RemoteBlock block(listView, sizeof(RECT));
+    RECT asked = {};
+    asked.left = LVIR_BOUNDS;
+    return block.Valid() && block.Write(0, &asked, sizeof asked) &&
+           SendWithin(listView, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(block.At(0))) ==
+               TRUE &&
+           block.Read(0, rect, sizeof *rect);
 }
 
 COLORREF ClientPixel(HWND window, int x, int y) {

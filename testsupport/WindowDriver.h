@@ -87,6 +87,8 @@ bool SelectItem(HWND control, int index);
 // A list view item's check box.
 bool ListViewChecked(HWND listView, int index);
 bool SetListViewChecked(HWND listView, int index, bool checked);
+// A list view item's whole row (LVIR_BOUNDS) in the list's client coordinates.
+bool ListViewItemRect(HWND listView, int index, RECT* rect);
 
 // The colour of a pixel of the window's client area, read from the screen.
 COLORREF ClientPixel(HWND window, int x, int y);

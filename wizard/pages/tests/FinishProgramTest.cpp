@@ -5,43 +5,12 @@
 
 #include <string>
 
+#include "ProgramDpi.h"
 #include "TestPaths.h"
 #include "WindowDriver.h"
 #include "resources/resource.h"
-#include "winutil/Handles.h"
 
 namespace {
-
-constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
-
-// The screen DPI that programs started from now on read; the old value comes back at the end.
-class ProgramDpi {
-  public:
-    explicit ProgramDpi(DWORD dpi) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key_.Receive(),
-                        nullptr);
-        DWORD size = sizeof old_;
-        DWORD type = 0;
-        had_ = RegQueryValueExW(key_.Get(), L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
-                   ERROR_SUCCESS &&
-               type == REG_DWORD;
-        Set(dpi);
-    }
-    ~ProgramDpi() {
-        if (had_)
-            Set(old_);
-        else
-            RegDeleteValueW(key_.Get(), L"LogPixels");
-    }
-
-  private:
-    void Set(DWORD dpi) {
-        RegSetValueExW(key_.Get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-    }
-    handles::UniqueRegKey key_;
-    DWORD old_ = 96;
-    bool had_ = false;
-};
 
 TEST(FinishProgram, ViewsAtEachDpiAndOnlyOkGoesOn) {
     testsupport::TempDir dir;
@@ -67,7 +36,7 @@ TEST(FinishProgram, ViewsAtEachDpiAndOnlyOkGoesOn) {
          L"Recovery disc 1: made\r\nRecovery disc 2: made\r\nRecovery disc 3: not made\r\n"},
     };
     for (DWORD dpi : {96u, 144u}) {
-        ProgramDpi screen(dpi);
+        pagetest::ProgramDpi screen(dpi);
         for (const Case& c : cases) {
             SCOPED_TRACE(testsupport::Wide2Utf8(c.name) + " at " + std::to_string(dpi));
             testsupport::DrivenProgram host(testsupport::BuildPath(L"wizard/pages/tests/finish_host.exe"),

@@ -1,0 +1,361 @@
+// The select and check pages as a user meets them in Brenlow.exe under the stand-ins, in whichever build
+// the harness points at: the select page's sets, drives, disc types and count following the user's
+// choices, the check page's ticks and the frame's Next, Back between the two, the attention dialog beside
+// the program, the errors that end the wizard, and screenshots of both pages at 96 and 144 DPI.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BoxWatcher.h"
+#include "LogReader.h"
+#include "ProcessRun.h"
+#include "ProgramDpi.h"
+#include "StandIns.h"
+#include "TestPaths.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+#include "WizardSession.h"
+#include "resources/resource.h"
+
+using testsupport::Wide2Utf8;
+using wizardtest::Page;
+
+namespace {
+
+constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\TestPagesProgramStorage";
+constexpr DWORD kWait = 30000;
+
+const char kLang[] =
+    "[Application]\r\nAppName=Disc Wizard\r\n"
+    "[GeneralMessage]\r\nMsg_UnknownError=Unknown error.\r\nMsg_GettingDriveInfoFailed=Drive list failed.\r\n"
+    "Msg_BurnAppNotInstalled=No burning product.\r\nMsg_ExitApplication=Close?\r\n"
+    "[SelectDiscSet]\r\nStepDescription=Choose a set.\r\nDiscSet=Sets\r\nODD=Drive\r\nDiscType=Type\r\n"
+    "DiscCount=Discs\r\nNextButton=Next\r\nBackButton=Cancel\r\nMsg_NoDiscSetData=No sets.\r\n"
+    "Msg_NoUsableODD=No drive.\r\nMsg_AlreadyWritten=All made.\r\n"
+    "[OpticalDisc]\r\nDVD1=DVD\r\nBD1=BD\r\n"
+    "[Drive]\r\nDriveNameOutputFormat=%DriveRootPath% %DriveType%\r\nDriveType_ODD_DVD=DVD drive\r\n"
+    "DriveType_ODD_BD=BD drive\r\n"
+    "[CheckDisc]\r\nStepDescription=Tick the discs.\r\nDiscList=Discs to make\r\nStepAttention=Discs are erased.\r\n"
+    "NextButton=Next\r\nBackButton=Back\r\n";
+
+// The rows take the height of the row image list: 32 pixels at 96 DPI, scaled (the list view adds one).
+void ExpectRowHeight(HWND list, int dpi) {
+    RECT row = {};
+    ASSERT_TRUE(testsupport::ListViewItemRect(list, 0, &row));
+    const int expected = MulDiv(32, dpi, 96);
+    EXPECT_GE(row.bottom - row.top, expected);
+    EXPECT_LE(row.bottom - row.top, expected + 1);
+}
+
+// The shell's question before it starts AutoPlay for an inserted disc; 1 refuses it.
+LRESULT AskAutoPlay(HWND frame) {
+    DWORD_PTR answer = 99;
+    SendMessageTimeoutW(frame, RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0, SMTO_NORMAL, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+}
+
+class PagesProgram : public testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(logring::EnsureProductFolders());
+        logring::ResetRing();
+        standins::RemoveProducts();
+        app_ = dir_ / L"app";
+        tmp_ = dir_ / L"tmp";
+        ASSERT_TRUE(CreateDirectoryW(app_.c_str(), nullptr) && CreateDirectoryW(tmp_.c_str(), nullptr));
+        program_ = app_ + L"\\Brenlow.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"wizard/Brenlow.exe"), program_));
+        SetAct("CanSelectODD=1");
+        ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\Brenlow_Lang.ini", kLang));
+        ASSERT_TRUE(testsupport::WriteUtf16File(app_ + L"\\TamselSet_Exclusion.ini", L""));
+        const std::wstring files = dir_ / L"files";
+        flags_ = dir_ / L"flags";
+        ASSERT_TRUE(CreateDirectoryW(files.c_str(), nullptr) && CreateDirectoryW(flags_.c_str(), nullptr));
+        ASSERT_TRUE(testsupport::WriteFileBytes(files + L"\\a.txt", "a"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir_ / L"m.txt", "m"));
+        // Set A: three DVD discs and two BD discs; Set B: one DVD disc, already written.
+        std::string sets = "[Info_1]\r\nTitle=Set A\r\n[Info_2]\r\nTitle=Set B\r\n";
+        auto task = [&](const char* section, const char* title, const char* flag) {
+            sets += std::string("[") + section + "]\r\nTitle=" + title + "\r\nType=Files\r\nFolder=" + Wide2Utf8(files) +
+                    "\r\nMessage=" + Wide2Utf8(dir_ / L"m.txt") + "\r\nFlag=" + Wide2Utf8(flags_) + "\\" + flag +
+                    "\r\n";
+        };
+        task("Task_DVD1_1_1", "Recovery %DiscNum%", "rec.flg");
+        task("Task_DVD1_1_2", "Tools", "tools.flg");
+        task("Task_DVD1_1_3", "Drivers", "drivers.flg");
+        task("Task_BD1_1_1", "Blu-ray %DiscNum%", "bd.flg");
+        task("Task_BD1_1_2", "Tools BD", "bdtools.flg");
+        task("Task_DVD1_2_1", "B only", "b.flg");
+        ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini", sets));
+        ASSERT_TRUE(testsupport::WriteFileBytes(flags_ + L"\\b.flg", ""));
+        burner_ = dir_ / L"Quillan";
+        ASSERT_TRUE(standins::InstallBurningProduct(burner_, burner_));
+        Drives(L"E\\tDVD\\t101\\nF\\tBD\\t101,201\\n");
+    }
+    void TearDown() override {
+        wizard_.Kill();
+        standins::RemoveProducts();
+        testsupport::DeleteHklmTree(kStorageKey);
+    }
+    void SetAct(const std::string& canSelect) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            app_ + L"\\Brenlow_Act.ini", "[RecoveryData]\r\nStorageDrive_RegKey=" + Wide2Utf8(kStorageKey) +
+                                             "\r\nStorageDrive_RegValueName=DRV\r\n[SelectDiscSet]\r\n" + canSelect +
+                                             "\r\nBackButton_Visible=1\r\n"));
+    }
+    void Drives(const std::wstring& list, const std::wstring& result = L"0") {
+        ASSERT_TRUE(standins::Control(burner_ + L"\\Quilif.dll", L"List", list));
+        ASSERT_TRUE(standins::Control(burner_ + L"\\Quilif.dll", L"Result", result));
+    }
+    // The program on its select page; the page's window in *page.
+    bool StartOnSelectPage(HWND* page) {
+        return wizard_.Start(program_, tmp_) && wizard_.WaitForPage(Page::Select, kWait, page);
+    }
+    // Back on the select page ends the wizard with 0.
+    void BackEndsTheWizard() {
+        ASSERT_TRUE(wizard_.Press(IDC_BACK));
+        DWORD exitCode = 99;
+        ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
+        EXPECT_EQ(0u, exitCode);
+    }
+    // A screenshot with the frame on top. The frame's later painting can cover the page (it does not clip
+    // its children), so the page paints once more first.
+    void Screenshot(HWND page, const std::wstring& name) {
+        HWND frame = wizard_.Frame();
+        SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        testsupport::Settle(frame);
+        Sleep(500);
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        testsupport::Settle(page);
+        Sleep(500);
+        EXPECT_FALSE(testsupport::WriteScreenshot(frame, name).empty());
+    }
+    // Chooses an item as a user does and waits until the page has followed.
+    static void Choose(HWND page, int id, int item) {
+        ASSERT_TRUE(testsupport::SelectItem(GetDlgItem(page, id), item));
+        testsupport::Settle(page);
+    }
+    static std::vector<std::wstring> Items(HWND page, int id) { return testsupport::ItemTexts(GetDlgItem(page, id)); }
+    static int Selected(HWND page, int id) { return testsupport::SelectedItem(GetDlgItem(page, id)); }
+    bool NextEnabled() const { return testsupport::Enabled(GetDlgItem(wizard_.Frame(), IDC_NEXT)); }
+
+    testsupport::TempDir dir_;
+    std::wstring app_, tmp_, program_, flags_, burner_;
+    wizardtest::WizardSession wizard_;
+};
+
+TEST_F(PagesProgram, SelectAndCheckPagesAsAUserGoesThroughThem) {
+    HWND page = nullptr;
+    ASSERT_TRUE(StartOnSelectPage(&page));
+    testsupport::BoxWatcher boxes(wizard_.Pid());
+    EXPECT_EQ(L"Choose a set.", wizard_.FrameText(IDC_STEP_DESCRIPTION));
+    EXPECT_EQ((std::vector<std::wstring>{L"Set A", L"Set B"}), Items(page, IDC_DISCSET_LIST));
+    EXPECT_EQ(0, Selected(page, IDC_DISCSET_LIST));
+    ExpectRowHeight(GetDlgItem(page, IDC_DISCSET_LIST), 96);
+    EXPECT_EQ((std::vector<std::wstring>{L"E: DVD drive", L"F: BD drive"}), Items(page, IDC_ODD_COMBO));
+    EXPECT_EQ(0, Selected(page, IDC_ODD_COMBO));
+    EXPECT_FALSE(testsupport::Visible(GetDlgItem(page, IDC_ODD_EDIT)));
+    EXPECT_EQ(std::vector<std::wstring>{L"DVD"}, Items(page, IDC_DISCTYPE_COMBO));
+    EXPECT_EQ(L"3", testsupport::ControlText(page, IDC_DISCCOUNT));
+    EXPECT_EQ(1, AskAutoPlay(wizard_.Frame()));
+    Screenshot(page, L"select-page-96");
+
+    // The BD writer offers BD too; Set B's one disc is written already.
+    struct Choice {
+        const char* name;
+        int control;
+        int item;
+        std::vector<std::wstring> types;
+        const wchar_t* count;
+    };
+    const Choice choices[] = {
+        {"BD writer", IDC_ODD_COMBO, 1, {L"DVD", L"BD"}, L"3"},
+        {"BD discs", IDC_DISCTYPE_COMBO, 1, {L"DVD", L"BD"}, L"2"},
+        {"set B", IDC_DISCSET_LIST, 1, {L"DVD"}, L"0"},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        Choose(page, c.control, c.item);
+        EXPECT_EQ(c.types, Items(page, IDC_DISCTYPE_COMBO));
+        EXPECT_EQ(c.count, testsupport::ControlText(page, IDC_DISCCOUNT));
+    }
+    // Nothing left to make: Next says so and the page stays.
+    boxes.Expect({IDOK});
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
+    std::vector<testsupport::SeenBox> seen = boxes.Take();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(L"All made.", seen[0].text);
+    EXPECT_EQ(L"Disc Wizard", seen[0].caption);
+    HWND now = nullptr;
+    EXPECT_EQ(Page::Select, wizard_.CurrentPage(&now));
+    EXPECT_EQ(page, now);
+
+    Choose(page, IDC_DISCSET_LIST, 0);
+    Choose(page, IDC_DISCTYPE_COMBO, 1);
+    EXPECT_EQ(L"2", testsupport::ControlText(page, IDC_DISCCOUNT));
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    HWND check = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
+    HWND discs = GetDlgItem(check, IDC_DISC_LIST);
+    EXPECT_EQ(L"Tick the discs.", wizard_.FrameText(IDC_STEP_DESCRIPTION));
+    EXPECT_EQ(L"Discs are erased.", testsupport::ControlText(check, IDC_ATTENTION));
+    EXPECT_EQ((std::vector<std::wstring>{L"Blu-ray 1", L"Tools BD"}), testsupport::ItemTexts(discs));
+    EXPECT_TRUE(testsupport::ListViewChecked(discs, 0) && testsupport::ListViewChecked(discs, 1));
+    EXPECT_TRUE(NextEnabled());
+    EXPECT_EQ(1, AskAutoPlay(wizard_.Frame()));
+    Screenshot(check, L"check-page-96");
+    // Next is enabled exactly while a disc is ticked.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(testsupport::SetListViewChecked(discs, i, false));
+    testsupport::Settle(check);
+    EXPECT_FALSE(NextEnabled());
+    EXPECT_FALSE(wizard_.Press(IDC_NEXT));
+    ASSERT_TRUE(testsupport::SetListViewChecked(discs, 1, true));
+    testsupport::Settle(check);
+    EXPECT_TRUE(NextEnabled());
+
+    // Back: the select page again, with the choice made before.
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kWait, &page, check));
+    EXPECT_EQ(0, Selected(page, IDC_DISCSET_LIST));
+    EXPECT_EQ(1, Selected(page, IDC_ODD_COMBO));
+    EXPECT_EQ(1, Selected(page, IDC_DISCTYPE_COMBO));
+    EXPECT_EQ(L"2", testsupport::ControlText(page, IDC_DISCCOUNT));
+    BackEndsTheWizard();
+    EXPECT_TRUE(boxes.Take().empty());
+}
+
+TEST_F(PagesProgram, TheReadOnlyDriveAndBothPagesAt144Dpi) {
+    pagetest::ProgramDpi screen(144);
+    SetAct("CanSelectODD=0");
+    Drives(L"F\\tBD\\t101,201\\nE\\tDVD\\t101\\n");
+    HWND page = nullptr;
+    ASSERT_TRUE(StartOnSelectPage(&page));
+    // The first drive of the burning product's list, shown read-only.
+    EXPECT_FALSE(testsupport::Visible(GetDlgItem(page, IDC_ODD_COMBO)));
+    EXPECT_TRUE(testsupport::Visible(GetDlgItem(page, IDC_ODD_EDIT)));
+    EXPECT_EQ(L"F: BD drive", testsupport::ControlText(page, IDC_ODD_EDIT));
+    EXPECT_EQ((std::vector<std::wstring>{L"DVD", L"BD"}), Items(page, IDC_DISCTYPE_COMBO));
+    ExpectRowHeight(GetDlgItem(page, IDC_DISCSET_LIST), 144);
+    // The page scales with the screen: its set list is 322 dialog units wide.
+    const RECT list = testsupport::RectInParent(GetDlgItem(page, IDC_DISCSET_LIST));
+    EXPECT_GT(list.right - list.left, 700);
+    Screenshot(page, L"select-page-144");
+
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    HWND check = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
+    EXPECT_EQ((std::vector<std::wstring>{L"Recovery 1", L"Tools", L"Drivers"}),
+              testsupport::ItemTexts(GetDlgItem(check, IDC_DISC_LIST)));
+    ExpectRowHeight(GetDlgItem(check, IDC_DISC_LIST), 144);
+    Screenshot(check, L"check-page-144");
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kWait, &page, check));
+    EXPECT_EQ(L"F: BD drive", testsupport::ControlText(page, IDC_ODD_EDIT));
+    BackEndsTheWizard();
+}
+
+TEST_F(PagesProgram, EachOpeningErrorEndsTheWizardWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(PagesProgram&)> arrange;
+        const wchar_t* box;
+    };
+    std::wstring tooMany;
+    for (int i = 0; i < 27; ++i)
+        tooMany += std::wstring(1, static_cast<wchar_t>(L'A' + i % 26)) + L"\\tD\\t101\\n";
+    const Case cases[] = {
+        {"the drive query fails", [](PagesProgram& t) { t.Drives(L"", L"7"); }, L"Drive list failed."},
+        {"27 drives", [&](PagesProgram& t) { t.Drives(tooMany); }, L"Drive list failed."},
+        {"no drive", [](PagesProgram& t) { t.Drives(L"", L"55"); }, L"No drive."},
+        {"no drive that writes DVD", [](PagesProgram& t) { t.Drives(L"E\\tBD only\\t201\\n"); }, L"No drive."},
+        // Last, as it replaces the set file.
+        {"no disc set",
+         [](PagesProgram& t) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(t.app_ + L"\\TamselSet.ini", "[Info_1]\r\nTitle=Empty\r\n"));
+         },
+         L"No sets."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*this);
+        testsupport::RunOptions options;
+        options.answers = {IDOK};
+        const testsupport::RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(2, r.SignedExit());
+        ASSERT_EQ(1u, r.boxes.size());
+        EXPECT_EQ(c.box, r.boxes[0].text);
+        EXPECT_EQ(L"Disc Wizard", r.boxes[0].caption);
+    }
+}
+
+TEST_F(PagesProgram, TheBurningProductGoneWhenTheSelectPageOpensAgain) {
+    HWND page = nullptr;
+    ASSERT_TRUE(StartOnSelectPage(&page));
+    testsupport::BoxWatcher boxes(wizard_.Pid());
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait));
+    standins::RemoveProducts();
+    boxes.Expect({IDOK});
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
+    const auto seen = boxes.Take();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(L"No burning product.", seen[0].text);
+    DWORD exitCode = 99;
+    ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
+    EXPECT_EQ(2u, exitCode);
+}
+
+TEST_F(PagesProgram, TheAttentionDialogBesideTheProgramDecides) {
+    const std::wstring library = app_ + L"\\KVQCmnDlg.dll";
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/KVQCmnDlg.dll"), library));
+    for (int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        logring::ResetRing();
+        DeleteFileW((library + L".calls").c_str());
+        HWND page = nullptr;
+        ASSERT_TRUE(StartOnSelectPage(&page));
+        testsupport::BoxWatcher boxes(wizard_.Pid());
+        ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+        HWND check = nullptr;
+        ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
+        ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+        HWND dialog = testsupport::WaitForWindow(wizard_.Pid(), L"#32770", L"Disc format", kWait);
+        ASSERT_TRUE(dialog);
+        // Modal over the wizard: the frame's buttons cannot be pressed meanwhile.
+        EXPECT_FALSE(testsupport::Enabled(wizard_.Frame()));
+        EXPECT_FALSE(wizard_.Press(IDC_BACK));
+        if (answer == IDCANCEL)
+            boxes.Expect({IDOK});
+        ASSERT_TRUE(testsupport::PressButton(dialog, answer));
+        if (answer == IDCANCEL) {
+            // Anything but 1 ends the wizard with the unknown error.
+            ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
+            const auto seen = boxes.Take();
+            ASSERT_EQ(1u, seen.size());
+            EXPECT_EQ(L"Unknown error.", seen[0].text);
+            DWORD exitCode = 99;
+            ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
+            EXPECT_EQ(2u, exitCode);
+            EXPECT_EQ(std::vector<std::wstring>{L""}, standins::LoggedMessages(L"ChkDiscDlg::ShowAttntnToFormatDisc"));
+        } else {
+            // 1 goes on: the check page gives way to the make page.
+            EXPECT_TRUE(wizard_.WaitForPage(Page::Make, kWait));
+            EXPECT_TRUE(standins::LoggedMessages(L"ChkDiscDlg::ShowAttntnToFormatDisc").empty());
+            EXPECT_TRUE(boxes.Take().empty());
+        }
+        const auto calls = standins::Calls(library);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(L"closed " + std::to_wstring(answer) + L", owner disabled 1", calls.back());
+        wizard_.Kill();
+    }
+}
+
+}  // namespace
