@@ -275,14 +275,9 @@ INT_PTR CALLBACK DlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return TRUE;
         case WM_PAGE_BACK:
-            if (s.Block)
-                Pages::PassStepOn(page, s.Guard, false);
-            return TRUE;
         case WM_PAGE_CLOSE:
-            DestroyWindow(page);
-            return TRUE;
         case WM_DESTROY:
-            ClosePage();
+            Pages::OnBackCloseDestroy(page, message, s.Block != nullptr, s.Guard, ClosePage);
             return TRUE;
         default:
             return FALSE;

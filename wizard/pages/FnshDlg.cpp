@@ -66,6 +66,10 @@ void OpenPage(HWND page, FnshDlgData* block, CDialogDesigner& designer) {
     }
 }
 
+void ClosePage() {
+    s.Block = nullptr;
+}
+
 }  // namespace
 
 void ShowSuccessResult(HWND page) {
@@ -92,15 +96,13 @@ INT_PTR CALLBACK DlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
             return Pages::OnCtlColor(designer, message, reinterpret_cast<HDC>(wParam));
         // Next (posted for the Center button) and Back pass the step on; the step machine decides where to.
         case WM_PAGE_NEXT:
-        case WM_PAGE_BACK:
             if (s.Block)
-                Pages::PassStepOn(page, s.Guard, message == WM_PAGE_NEXT);
+                Pages::PassStepOn(page, s.Guard, true);
             return TRUE;
+        case WM_PAGE_BACK:
         case WM_PAGE_CLOSE:
-            DestroyWindow(page);
-            return TRUE;
         case WM_DESTROY:
-            s.Block = nullptr;
+            Pages::OnBackCloseDestroy(page, message, s.Block != nullptr, s.Guard, ClosePage);
             return TRUE;
         default:
             return FALSE;

@@ -147,4 +147,21 @@ void PassStepOn(HWND page, StepGuard& guard, bool forward) {
     guard.Leave();
 }
 
+void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)()) {
+    switch (message) {
+        case WM_PAGE_BACK:
+            if (hasBlock)
+                PassStepOn(page, guard, false);
+            return;
+        case WM_PAGE_CLOSE:
+            DestroyWindow(page);
+            return;
+        case WM_DESTROY:
+            destroyed();
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace Pages

@@ -75,4 +75,9 @@ class StepGuard {
 // Back (and the finish page's Next): the page asks once for the step and does nothing more.
 void PassStepOn(HWND page, StepGuard& guard, bool forward);
 
+// WM_PAGE_BACK, WM_PAGE_CLOSE and WM_DESTROY, which every page handles alike: Back passes the step back
+// while the page has its block, the frame's close destroys the page, and WM_DESTROY runs the page's own
+// clean-up (forget the block, free what the opening made).
+void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)());
+
 }  // namespace Pages
