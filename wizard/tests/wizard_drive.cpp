@@ -1,12 +1,14 @@
 // wizard_drive --program <Brenlow.exe> --tmp <folder>: runs the wizard as a user would,
-// with its temporary folder in <folder>: Next on the select and check pages with what they offer, OK on the
-// format attention, Next on every make page until the finish page, then OK. Prints each step, the finish
+// with its temporary folder in <folder>: Next on the select page with what it offers, Back from the check
+// page to the select page and Next again, Next on the check page, OK on the format attention, Next on
+// every make page until the finish page, then OK. Prints each step, the finish
 // page's report and lines, the time the making took, the exit code and where each screenshot went. Exits 0 only when the wizard
 // ended with 0 after a finish page, without any message box.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BoxWatcher.h"
 #include "WizardSession.h"
@@ -59,11 +61,26 @@ struct Driver {
     // Next, or Center where the page offers that instead.
     bool PressForward() { return wizard.Press(IDC_NEXT) || wizard.Press(IDC_CENTER); }
 
+    // One line per item of a page's list or combo box, the selected one marked.
+    void SayItems(HWND page, int controlId, const char* what) {
+        HWND control = GetDlgItem(page, controlId);
+        const std::vector<std::wstring> items = testsupport::ItemTexts(control);
+        const int selected = testsupport::SelectedItem(control);
+        Say(std::string("  ") + what + ":");
+        for (size_t i = 0; i < items.size(); ++i)
+            Say((static_cast<int>(i) == selected ? "    > " : "      ") + Utf8(items[i]));
+    }
+
     bool Run() {
-        if (!wizard.WaitForPage(Page::Select, kPageTimeoutMs))
+        HWND select = nullptr;
+        if (!wizard.WaitForPage(Page::Select, kPageTimeoutMs, &select))
             return Fail("no select page");
         Shot(wizard.Frame(), L"select");
-        Say("select page: " + Utf8(wizard.FrameText(IDC_STEP_DESCRIPTION)) + "; Next");
+        Say("select page: " + Utf8(wizard.FrameText(IDC_STEP_DESCRIPTION)));
+        SayItems(select, IDC_DISCSET_LIST, "disc sets");
+        SayItems(select, IDC_ODD_COMBO, "drives");
+        SayItems(select, IDC_DISCTYPE_COMBO, "disc types");
+        Say("  discs still to make: " + Utf8(testsupport::ControlText(select, IDC_DISCCOUNT)) + "; Next");
         if (!PressForward())
             return Fail("Next cannot be pressed on the select page");
 
@@ -71,7 +88,22 @@ struct Driver {
         if (!wizard.WaitForPage(Page::Check, kPageTimeoutMs, &check))
             return Fail("no check page");
         Shot(wizard.Frame(), L"check");
-        Say("check page: every disc still to make is ticked; Next");
+        Say("check page: " + std::to_string(testsupport::ItemTexts(GetDlgItem(check, IDC_DISC_LIST)).size()) +
+            " discs, every one ticked; Back");
+        if (!wizard.Press(IDC_BACK))
+            return Fail("Back cannot be pressed on the check page");
+        if (!wizard.WaitForPage(Page::Select, kPageTimeoutMs, &select))
+            return Fail("no select page after Back");
+        const std::vector<std::wstring> sets = testsupport::ItemTexts(GetDlgItem(select, IDC_DISCSET_LIST));
+        const int chosen = testsupport::SelectedItem(GetDlgItem(select, IDC_DISCSET_LIST));
+        if (chosen < 0 || static_cast<size_t>(chosen) >= sets.size())
+            return Fail("no disc set chosen on the select page after Back");
+        Say("select page again, with " + Utf8(sets[static_cast<size_t>(chosen)]) + " chosen; Next");
+        if (!PressForward())
+            return Fail("Next cannot be pressed on the select page");
+        if (!wizard.WaitForPage(Page::Check, kPageTimeoutMs, &check, check))
+            return Fail("no check page after the second Next");
+        Say("check page: Next");
         if (!PressForward())
             return Fail("Next cannot be pressed on the check page");
 

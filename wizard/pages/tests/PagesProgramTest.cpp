@@ -122,6 +122,17 @@ class PagesProgram : public testing::Test {
         ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
         EXPECT_EQ(0u, exitCode);
     }
+    // The wizard ends with exit code 2 after one box with the text, the wizard's caption on it.
+    void ExpectEndAfterBox(testsupport::BoxWatcher& boxes, const wchar_t* text) {
+        ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
+        const std::vector<testsupport::SeenBox> seen = boxes.Take();
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(text, seen[0].text);
+        EXPECT_EQ(L"Disc Wizard", seen[0].caption);
+        DWORD exitCode = 99;
+        ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
+        EXPECT_EQ(2u, exitCode);
+    }
     // A screenshot with the frame on top. The frame's later painting can cover the page (it does not clip
     // its children), so the page paints once more first.
     void Screenshot(HWND page, const std::wstring& name) {
@@ -304,13 +315,7 @@ TEST_F(PagesProgram, TheBurningProductGoneWhenTheSelectPageOpensAgain) {
     standins::RemoveProducts();
     boxes.Expect({IDOK});
     ASSERT_TRUE(wizard_.Press(IDC_BACK));
-    ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
-    const auto seen = boxes.Take();
-    ASSERT_EQ(1u, seen.size());
-    EXPECT_EQ(L"No burning product.", seen[0].text);
-    DWORD exitCode = 99;
-    ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
-    EXPECT_EQ(2u, exitCode);
+    ExpectEndAfterBox(boxes, L"No burning product.");
 }
 
 TEST_F(PagesProgram, TheAttentionDialogBesideTheProgramDecides) {
@@ -337,13 +342,7 @@ TEST_F(PagesProgram, TheAttentionDialogBesideTheProgramDecides) {
         ASSERT_TRUE(testsupport::PressButton(dialog, answer));
         if (answer == IDCANCEL) {
             // Anything but 1 ends the wizard with the unknown error.
-            ASSERT_TRUE(boxes.WaitForBoxes(1, kWait));
-            const auto seen = boxes.Take();
-            ASSERT_EQ(1u, seen.size());
-            EXPECT_EQ(L"Unknown error.", seen[0].text);
-            DWORD exitCode = 99;
-            ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
-            EXPECT_EQ(2u, exitCode);
+            ExpectEndAfterBox(boxes, L"Unknown error.");
             EXPECT_EQ(std::vector<std::wstring>{L""}, standins::LoggedMessages(L"ChkDiscDlg::ShowAttntnToFormatDisc"));
         } else {
             // 1 goes on: the check page gives way to the make page.
