@@ -133,8 +133,8 @@ class PagesProgram : public testing::Test {
         ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
         EXPECT_EQ(2u, exitCode);
     }
-    // A screenshot with the frame on top. The frame's later painting can cover the page (it does not clip
-    // its children), so the page paints once more first.
+    // A screenshot with the frame on top. Under Xvfb a capture taken soon after a page opened can show the
+    // page's area unpainted, so the page paints once more first.
     void Screenshot(HWND page, const std::wstring& name) {
         HWND frame = wizard_.Frame();
         SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
