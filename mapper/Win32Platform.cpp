@@ -1,8 +1,11 @@
 // Selkin's platform over the real system: CreateFile and DeviceIoControl on disks and volumes, WMI's
-// "root\cimv2" over COM, DefineDosDevice, GetVolumeInformation and HKEY_LOCAL_MACHINE in the 32-bit view.
+// "root\cimv2" over COM, DefineDosDevice, GetVolumeInformation and HKEY_LOCAL_MACHINE in the 32-bit view
+// (the shared registry helpers).
 #include "Win32Platform.h"
 
 #include <cstdio>
+
+#include "winutil/Registry.h"
 
 namespace selkin {
 
@@ -11,27 +14,24 @@ namespace {
 // An open device handle with one owner.
 class Win32Device : public SelkinDevice {
   public:
-    explicit Win32Device(HANDLE handle) : handle_(handle) {}
-    ~Win32Device() override { CloseHandle(handle_); }
-    Win32Device(const Win32Device&) = delete;
-    Win32Device& operator=(const Win32Device&) = delete;
+    explicit Win32Device(handles::UniqueFile handle) : handle_(std::move(handle)) {}
 
     DWORD Seek(ULONGLONG offset) override {
         LARGE_INTEGER position;
         position.QuadPart = static_cast<LONGLONG>(offset);
-        return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) ? ERROR_SUCCESS : Error();
+        return SetFilePointerEx(handle_.Get(), position, nullptr, FILE_BEGIN) ? ERROR_SUCCESS : Error();
     }
     DWORD Read(void* buffer, DWORD size, DWORD* done) override {
         *done = 0;
-        return ReadFile(handle_, buffer, size, done, nullptr) ? ERROR_SUCCESS : Error();
+        return ReadFile(handle_.Get(), buffer, size, done, nullptr) ? ERROR_SUCCESS : Error();
     }
     DWORD Write(const void* buffer, DWORD size, DWORD* done) override {
         *done = 0;
-        return WriteFile(handle_, buffer, size, done, nullptr) ? ERROR_SUCCESS : Error();
+        return WriteFile(handle_.Get(), buffer, size, done, nullptr) ? ERROR_SUCCESS : Error();
     }
     DWORD IoControl(DWORD code, void* out, DWORD outSize, DWORD* returned) override {
         *returned = 0;
-        return DeviceIoControl(handle_, code, nullptr, 0, out, outSize, returned, nullptr) ? ERROR_SUCCESS : Error();
+        return DeviceIoControl(handle_.Get(), code, nullptr, 0, out, outSize, returned, nullptr) ? ERROR_SUCCESS : Error();
     }
 
   private:
@@ -40,7 +40,7 @@ class Win32Device : public SelkinDevice {
         DWORD error = GetLastError();
         return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
     }
-    HANDLE handle_;
+    handles::UniqueFile handle_;
 };
 
 // A system string with one owner.
@@ -58,7 +58,7 @@ class Bstr {
 
 class Win32WmiInstance : public WmiInstance {
   public:
-    explicit Win32WmiInstance(ComPtr<IWbemClassObject> object) : object_(std::move(object)) {}
+    explicit Win32WmiInstance(handles::ComPtr<IWbemClassObject> object) : object_(std::move(object)) {}
     bool GetText(const wchar_t* property, std::wstring* value) override {
         VARIANT v;
         VariantInit(&v);
@@ -72,15 +72,15 @@ class Win32WmiInstance : public WmiInstance {
     }
 
   private:
-    ComPtr<IWbemClassObject> object_;
+    handles::ComPtr<IWbemClassObject> object_;
 };
 
 class Win32WmiEnumeration : public WmiEnumeration {
   public:
-    explicit Win32WmiEnumeration(ComPtr<IEnumWbemClassObject> e) : enum_(std::move(e)) {}
+    explicit Win32WmiEnumeration(handles::ComPtr<IEnumWbemClassObject> e) : enum_(std::move(e)) {}
     bool Next(std::unique_ptr<WmiInstance>* instance) override {
         instance->reset();
-        ComPtr<IWbemClassObject> object;
+        handles::ComPtr<IWbemClassObject> object;
         ULONG returned = 0;
         HRESULT hr = enum_->Next(static_cast<long>(WBEM_INFINITE), 1, object.Receive(), &returned);
         if (hr != WBEM_S_NO_ERROR || returned == 0 || !object)
@@ -90,46 +90,39 @@ class Win32WmiEnumeration : public WmiEnumeration {
     }
 
   private:
-    ComPtr<IEnumWbemClassObject> enum_;
+    handles::ComPtr<IEnumWbemClassObject> enum_;
 };
 
 class Win32RegistryKey : public SelkinRegistryKey {
   public:
-    explicit Win32RegistryKey(HKEY key) : key_(key) {}
-    ~Win32RegistryKey() override { RegCloseKey(key_); }
-    Win32RegistryKey(const Win32RegistryKey&) = delete;
-    Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
+    explicit Win32RegistryKey(handles::UniqueRegKey key) : key_(std::move(key)) {}
 
     LONG SetString(const wchar_t* name, const std::wstring& value) override {
-        return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        return RegSetValueExW(key_.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
     LONG QueryString(const wchar_t* name, DWORD maxChars, std::wstring* value) override {
         value->clear();
-        std::wstring buffer(maxChars, L'\0');
         DWORD type = 0;
-        DWORD bytes = maxChars * sizeof(wchar_t);
-        LONG rc = RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&buffer[0]), &bytes);
+        std::wstring text;
+        LONG rc = winutil::ReadRegistryText(key_.Get(), name, maxChars, &type, &text);
+        // An empty string is still a string here.
+        if (rc == ERROR_NO_DATA)
+            rc = ERROR_SUCCESS;
         if (rc != ERROR_SUCCESS)
             return rc;
         if (type != REG_SZ)
             return ERROR_INVALID_DATA;
-        // The string is what the returned byte count holds, up to its first 0.
-        buffer.resize(bytes / sizeof(wchar_t));
-        size_t end = buffer.find(L'\0');
-        if (end != std::wstring::npos)
-            buffer.resize(end);
-        *value = buffer;
+        *value = text;
         return ERROR_SUCCESS;
     }
-    LONG DeleteValue(const wchar_t* name) override { return RegDeleteValueW(key_, name); }
+    LONG DeleteValue(const wchar_t* name) override { return RegDeleteValueW(key_.Get(), name); }
 
   private:
-    HKEY key_;
+    handles::UniqueRegKey key_;
 };
 
-// The program is 32-bit and uses the 32-bit view; naming it also keeps a 64-bit build there.
-constexpr REGSAM HandOverAccess = KEY_READ | KEY_WRITE | KEY_WOW64_32KEY;
+constexpr REGSAM HandOverAccess = KEY_READ | KEY_WRITE;
 
 }  // namespace
 
@@ -141,12 +134,12 @@ DWORD Win32SelkinPlatform::OpenDevice(const std::wstring& path,
     device->reset();
     DWORD desired = access == DeviceAccess::Write ? GENERIC_WRITE : GENERIC_READ;
     DWORD share = access == DeviceAccess::Write ? FILE_SHARE_WRITE : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE h = CreateFileW(path.c_str(), desired, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    handles::UniqueFile h(CreateFileW(path.c_str(), desired, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h) {
         DWORD error = GetLastError();
         return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
     }
-    device->reset(new Win32Device(h));
+    device->reset(new Win32Device(std::move(h)));
     return ERROR_SUCCESS;
 }
 
@@ -192,7 +185,7 @@ WmiResult Win32SelkinPlatform::EnumerateInstances(const wchar_t* className,
     Bstr name(className);
     if (!name.Get())
         return WmiResult::NameNotAllocated;
-    ComPtr<IEnumWbemClassObject> e;
+    handles::ComPtr<IEnumWbemClassObject> e;
     HRESULT hr =
         services_->CreateInstanceEnum(name.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_SHALLOW, nullptr, e.Receive());
     if (FAILED(hr) || !e)
@@ -231,20 +224,19 @@ DWORD Win32SelkinPlatform::GetFileSystemName(const std::wstring& root, std::wstr
 
 LONG Win32SelkinPlatform::CreateKey(const std::wstring& subKey, std::unique_ptr<SelkinRegistryKey>* key) {
     key->reset();
-    HKEY h = nullptr;
-    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, HandOverAccess,
-                              nullptr, &h, nullptr);
+    handles::UniqueRegKey h;
+    LONG rc = winutil::CreateHklm32Key(subKey, HandOverAccess, &h);
     if (rc == ERROR_SUCCESS)
-        key->reset(new Win32RegistryKey(h));
+        key->reset(new Win32RegistryKey(std::move(h)));
     return rc;
 }
 
 LONG Win32SelkinPlatform::OpenKey(const std::wstring& subKey, std::unique_ptr<SelkinRegistryKey>* key) {
     key->reset();
-    HKEY h = nullptr;
-    LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, HandOverAccess, &h);
+    handles::UniqueRegKey h;
+    LONG rc = winutil::OpenHklm32Key(subKey, HandOverAccess, &h);
     if (rc == ERROR_SUCCESS)
-        key->reset(new Win32RegistryKey(h));
+        key->reset(new Win32RegistryKey(std::move(h)));
     return rc;
 }
 

@@ -4,42 +4,9 @@
 #include <wbemidl.h>
 
 #include "SelkinPlatform.h"
+#include "winutil/Handles.h"
 
 namespace selkin {
-
-// A COM interface pointer with one owner.
-template <typename T>
-class ComPtr {
-  public:
-    ComPtr() = default;
-    ~ComPtr() { Reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ComPtr(ComPtr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
-    ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            p_ = other.p_;
-            other.p_ = nullptr;
-        }
-        return *this;
-    }
-    void Reset() {
-        if (p_)
-            p_->Release();
-        p_ = nullptr;
-    }
-    T* Get() const { return p_; }
-    T* operator->() const { return p_; }
-    T** Receive() {
-        Reset();
-        return &p_;
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-
-  private:
-    T* p_ = nullptr;
-};
 
 class Win32SelkinPlatform : public SelkinPlatform {
   public:
@@ -67,8 +34,8 @@ class Win32SelkinPlatform : public SelkinPlatform {
     LONG OpenKey(const std::wstring& subKey, std::unique_ptr<SelkinRegistryKey>* key) override;
 
   private:
-    ComPtr<IWbemLocator> locator_;
-    ComPtr<IWbemServices> services_;
+    handles::ComPtr<IWbemLocator> locator_;
+    handles::ComPtr<IWbemServices> services_;
 };
 
 // The console: standard output, flushed after every line so a caller sees lines in order.

@@ -177,15 +177,3 @@ int CFileIO::CopyBlocks(CFileIO& in, CFileIO& out, const std::function<void(DWOR
                         static_cast<int>(got), total);
     }
 }
-
-bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderExists(const std::wstring& path, bool* isFile) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (isFile)
-        *isFile = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}

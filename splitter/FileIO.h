@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HarluneExitCode.h"
+#include "winutil/Files.h"
 
 class CFileIO {
   public:
@@ -62,7 +63,6 @@ class CFileIO {
     bool shared_ = false;
 };
 
-// True when a file (not a folder) of that name exists.
-bool FileExists(const std::wstring& path);
-// True when a folder of that name exists; *isFile tells that the name is taken by a file instead.
-bool FolderExists(const std::wstring& path, bool* isFile = nullptr);
+// Existence and folder tests: the shared Windows helpers.
+using winutil::FileExists;
+using winutil::FolderExists;

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Pieces copied from a disc are read-only, and so is a copy of them.
-bool ClearReadOnly(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return false;
-    if (!(attributes & FILE_ATTRIBUTE_READONLY))
-        return true;
-    return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
-}
-
 // Appends a piece to the work file on the calling thread while a second thread hashes the work file from
 // an offset to its end, reading back only what has been written. The digest is the one that hashing the
 // file after the copy would give; the copy's writing hides behind the hashing.
@@ -250,7 +240,7 @@ int CMerge::InitialMerge() {
                          progressPath_.c_str());
         return kOutputExists;
     }
-    if (!CopyFileW(piecePath_.c_str(), workPath_.c_str(), TRUE) || !ClearReadOnly(workPath_)) {
+    if (!CopyFileW(piecePath_.c_str(), workPath_.c_str(), TRUE) || !winutil::ClearReadOnly(workPath_)) {
         PrintLogWithCode(kWorkCopyFailed, kLogNormal, kLogError, L"Merge023 : File file copy error %ls %ls",
                          piecePath_.c_str(), workPath_.c_str());
         return kWorkCopyFailed;

@@ -18,10 +18,6 @@ std::wstring Numbered(const std::wstring& base, UINT run, const wchar_t* extensi
     return base + L"." + std::to_wstring(run) + extension;
 }
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Makes every folder of a path below the disc folder, the last one included.
 void MakeFolders(const std::wstring& folder) {
     for (size_t i = 0; (i = folder.find(L'\\', i + 1)) != std::wstring::npos;)
@@ -92,11 +88,11 @@ int wmain() {
     const std::wstring self = standin::ModulePath(nullptr);
 
     UINT run = 1;
-    while (Exists(Numbered(self, run, L".info")))
+    while (winutil::PathExists(Numbered(self, run, L".info")))
         ++run;
     // A test keeps the engine running until a file of its choice exists (ten minutes at most).
     const std::wstring holdUntil = standin::ControlText(nullptr, L"HoldUntil", L"");
-    for (DWORD waited = 0; !holdUntil.empty() && !Exists(holdUntil) && waited < 600000; waited += 50)
+    for (DWORD waited = 0; !holdUntil.empty() && !winutil::PathExists(holdUntil) && waited < 600000; waited += 50)
         Sleep(50);
     const size_t switchAt = commandLine.find(L"/F:");
     const std::wstring infoPath = switchAt == std::wstring::npos ? std::wstring() : commandLine.substr(switchAt + 3);

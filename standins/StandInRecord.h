@@ -6,19 +6,23 @@
 #include <cwchar>
 #include <string>
 
+#include "winutil/Files.h"
+#include "winutil/Handles.h"
+
 namespace standin {
 
 inline std::wstring ModulePath(HMODULE module) {
-    wchar_t path[MAX_PATH * 2] = {};
-    GetModuleFileNameW(module, path, MAX_PATH * 2);
+    std::wstring path;
+    winutil::GetModuleFilePath(module, &path);
     return path;
 }
 
 // Appends one UTF-8 line to "<own file>.calls".
 inline void RecordCall(HMODULE module, const std::wstring& line) {
-    HANDLE file = CreateFileW((ModulePath(module) + L".calls").c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    handles::UniqueFile file(CreateFileW((ModulePath(module) + L".calls").c_str(), FILE_APPEND_DATA,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return;
     const std::wstring text = line + L"\n";
     const int n =
@@ -26,8 +30,7 @@ inline void RecordCall(HMODULE module, const std::wstring& line) {
     std::string utf8(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], n, nullptr, nullptr);
     DWORD written = 0;
-    WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 inline std::wstring ControlText(HMODULE module, const wchar_t* key, const wchar_t* defaultText) {

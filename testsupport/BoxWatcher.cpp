@@ -82,40 +82,36 @@ BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
 }  // namespace
 
 BoxWatcher::BoxWatcher(DWORD processId) : processId_(processId) {
-    InitializeCriticalSection(&lock_);
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    thread_.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
 }
 
 BoxWatcher::~BoxWatcher() {
-    SetEvent(stop_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    CloseHandle(stop_);
-    DeleteCriticalSection(&lock_);
+    SetEvent(stop_.Get());
+    WaitForSingleObject(thread_.Get(), INFINITE);
 }
 
 void BoxWatcher::Expect(const std::vector<int>& answers) {
-    EnterCriticalSection(&lock_);
+    handles::Lock hold(lock_);
     answers_.insert(answers_.end(), answers.begin(), answers.end());
-    LeaveCriticalSection(&lock_);
 }
 
 std::vector<SeenBox> BoxWatcher::Take() {
-    EnterCriticalSection(&lock_);
+    handles::Lock hold(lock_);
     std::vector<SeenBox> out;
     out.swap(seen_);
     answers_.clear();
-    LeaveCriticalSection(&lock_);
     return out;
 }
 
 bool BoxWatcher::WaitForBoxes(size_t n, DWORD timeoutMs) {
     DWORD start = GetTickCount();
     for (;;) {
-        EnterCriticalSection(&lock_);
-        size_t have = seen_.size();
-        LeaveCriticalSection(&lock_);
+        size_t have = 0;
+        {
+            handles::Lock hold(lock_);
+            have = seen_.size();
+        }
         if (have >= n)
             return true;
         if (GetTickCount() - start > timeoutMs)
@@ -126,7 +122,7 @@ bool BoxWatcher::WaitForBoxes(size_t n, DWORD timeoutMs) {
 
 DWORD WINAPI BoxWatcher::ThreadMain(void* self) {
     auto* watcher = static_cast<BoxWatcher*>(self);
-    while (WaitForSingleObject(watcher->stop_, 25) == WAIT_TIMEOUT)
+    while (WaitForSingleObject(watcher->stop_.Get(), 25) == WAIT_TIMEOUT)
         watcher->Poll();
     return 0;
 }
@@ -147,16 +143,17 @@ void BoxWatcher::Handle(HWND box) {
     SeenBox seen;
     seen.caption = WindowText(box);
     EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&seen.text));
-    EnterCriticalSection(&lock_);
-    if (!answers_.empty()) {
-        seen.answer = answers_.front();
-        seen.expected = true;
-        answers_.pop_front();
-    } else {
-        seen.answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL : IDOK;
+    {
+        handles::Lock hold(lock_);
+        if (!answers_.empty()) {
+            seen.answer = answers_.front();
+            seen.expected = true;
+            answers_.pop_front();
+        } else {
+            seen.answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL : IDOK;
+        }
+        seen_.push_back(seen);
     }
-    seen_.push_back(seen);
-    LeaveCriticalSection(&lock_);
     handled_.push_back(box);
     HWND button = GetDlgItem(box, seen.answer);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "winutil/Handles.h"
+
 namespace testsupport {
 
 struct SeenBox {
@@ -38,9 +40,9 @@ class BoxWatcher {
     void Handle(HWND box);
 
     DWORD processId_;
-    HANDLE thread_ = nullptr;
-    HANDLE stop_ = nullptr;
-    CRITICAL_SECTION lock_;
+    handles::UniqueHandle stop_;
+    handles::UniqueHandle thread_;
+    handles::CriticalSection lock_;
     std::deque<int> answers_;
     std::vector<SeenBox> seen_;
     std::vector<HWND> handled_;

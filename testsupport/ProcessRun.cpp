@@ -1,6 +1,9 @@
 // Starts a child, watches its message boxes while it runs, and collects its exit code.
 #include "ProcessRun.h"
 
+#include "winutil/Handles.h"
+#include "winutil/Process.h"
+
 namespace testsupport {
 
 bool RunResult::AnyUnexpectedBox() const {
@@ -31,61 +34,51 @@ DWORD WINAPI ReadPipe(void* param) {
 
 RunResult RunProgram(const std::wstring& program, const std::wstring& args, const RunOptions& options) {
     RunResult result;
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
+    handles::UniqueHandle readEnd;
+    handles::UniqueHandle writeEnd;
     if (options.captureOutput) {
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-        if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
+        if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &sa, 0))
             return result;
         // Only the child's end is inherited, so the pipe ends when the child does.
-        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
     }
-    std::wstring line = L"\"" + program + L"\"";
-    if (!args.empty())
-        line += L" " + args;
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     if (options.captureOutput) {
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = writeEnd;
-        si.hStdError = writeEnd;
+        si.hStdOutput = writeEnd.Get();
+        si.hStdError = writeEnd.Get();
     }
-    PROCESS_INFORMATION pi = {};
-    const BOOL created =
-        CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, options.captureOutput, 0, nullptr,
-                       options.currentFolder.empty() ? nullptr : options.currentFolder.c_str(), &si, &pi);
-    if (writeEnd)
-        CloseHandle(writeEnd);
-    if (!created) {
-        if (readEnd)
-            CloseHandle(readEnd);
+    winutil::StartOptions start;
+    start.inheritHandles = options.captureOutput;
+    start.currentFolder = options.currentFolder;
+    start.startup = &si;
+    handles::ProcessHandles child;
+    const bool created = winutil::StartProcess(winutil::ProgramCommandLine(program, args), start, &child);
+    writeEnd.Reset();
+    if (!created)
         return result;
-    }
     result.started = true;
-    CloseHandle(pi.hThread);
-    PipeReader reader{readEnd, &result.output};
-    HANDLE readerThread = readEnd ? CreateThread(nullptr, 0, ReadPipe, &reader, 0, nullptr) : nullptr;
+    child.Thread.Reset();
+    PipeReader reader{readEnd.Get(), &result.output};
+    handles::UniqueHandle readerThread(readEnd ? CreateThread(nullptr, 0, ReadPipe, &reader, 0, nullptr) : nullptr);
     {
-        BoxWatcher watcher(pi.dwProcessId);
+        BoxWatcher watcher(child.ProcessId);
         watcher.Expect(options.answers);
-        if (WaitForSingleObject(pi.hProcess, options.timeoutMs) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject(child.Process.Get(), options.timeoutMs) != WAIT_OBJECT_0) {
             result.timedOut = true;
-            TerminateProcess(pi.hProcess, 0xDEAD);
-            WaitForSingleObject(pi.hProcess, 5000);
+            TerminateProcess(child.Process.Get(), 0xDEAD);
+            WaitForSingleObject(child.Process.Get(), 5000);
         }
         result.boxes = watcher.Take();
     }
-    if (readerThread) {
-        WaitForSingleObject(readerThread, 10000);
-        CloseHandle(readerThread);
-    }
-    if (readEnd)
-        CloseHandle(readEnd);
-    GetExitCodeProcess(pi.hProcess, &result.exitCode);
-    CloseHandle(pi.hProcess);
+    if (readerThread)
+        WaitForSingleObject(readerThread.Get(), 10000);
+    readerThread.Reset();
+    readEnd.Reset();
+    GetExitCodeProcess(child.Process.Get(), &result.exitCode);
     return result;
 }
 

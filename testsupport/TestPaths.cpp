@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "winutil/Handles.h"
+
 namespace testsupport {
 namespace {
 
@@ -33,18 +35,18 @@ std::wstring SourcePath(const std::wstring& relative) {
 }
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    handles::UniqueFile h(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
         return false;
     size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
         DWORD written = 0;
-        ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+        ok = WriteFile(h.Get(), bytes.data() + done, chunk, &written, nullptr) && written == chunk;
         done += written;
     }
-    CloseHandle(h);
     return ok;
 }
 
@@ -55,23 +57,17 @@ bool WriteUtf16File(const std::wstring& path, const std::wstring& text) {
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    handles::UniqueFile h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
         return false;
     bytes->clear();
     char buf[65536];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(h, buf, sizeof buf, &got, nullptr) != FALSE) && got > 0)
+    while ((ok = ReadFile(h.Get(), buf, sizeof buf, &got, nullptr) != FALSE) && got > 0)
         bytes->append(buf, got);
-    CloseHandle(h);
     return ok;
-}
-
-bool FileExists(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
@@ -98,8 +94,8 @@ std::string Wide2Utf8(const std::wstring& s) {
 
 bool RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
+    handles::UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+    if (find) {
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L"..")
@@ -111,11 +107,11 @@ bool RemoveTree(const std::wstring& folder) {
                 SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(child.c_str());
             }
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
+        } while (FindNextFileW(find.Get(), &fd));
     }
+    find.Reset();
     RemoveDirectoryW(folder.c_str());
-    return GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return !winutil::PathExists(folder);
 }
 
 TempDir::TempDir() {

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "winutil/Files.h"
+
 namespace testsupport {
 
 // A file of the build tree, such as L"wizard/Brenlow.exe".
@@ -19,7 +21,7 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool WriteUtf16File(const std::wstring& path, const std::wstring& text);
 // Reads a whole file; false when it cannot be read.
 bool ReadFileBytes(const std::wstring& path, std::string* bytes);
-bool FileExists(const std::wstring& path);
+using winutil::FileExists;
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 std::wstring Narrow2Wide(const std::string& s);
 std::string Wide2Utf8(const std::wstring& s);

@@ -1,17 +1,16 @@
 // Writes and removes HKEY_LOCAL_MACHINE values in the 32-bit view for tests.
 #include "TestRegistry.h"
 
+#include "winutil/Handles.h"
+#include "winutil/Registry.h"
+
 namespace testsupport {
 
 bool SetHklmBytes(const std::wstring& key, const std::wstring& name, DWORD type, const void* data, DWORD size) {
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &h,
-                        nullptr) != ERROR_SUCCESS) {
+    handles::UniqueRegKey h;
+    if (winutil::CreateHklm32Key(key, KEY_WRITE, &h) != ERROR_SUCCESS)
         return false;
-    }
-    LONG rc = RegSetValueExW(h, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS;
+    return RegSetValueExW(h.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 bool SetHklmString(const std::wstring& key, const std::wstring& name, const std::wstring& value, DWORD type) {
@@ -23,19 +22,19 @@ namespace {
 using RegDeleteKeyExW_t = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
 
 bool DeleteTree(HKEY parent, const std::wstring& key) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(parent, key.c_str(), 0, KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, &h) != ERROR_SUCCESS) {
-        return true;
+    {
+        handles::UniqueRegKey h;
+        if (RegOpenKeyExW(parent, key.c_str(), 0, KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, h.Receive()) != ERROR_SUCCESS)
+            return true;
+        wchar_t name[256];
+        for (;;) {
+            DWORD len = 256;
+            if (RegEnumKeyExW(h.Get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            if (!DeleteTree(h.Get(), name))
+                break;
+        }
     }
-    wchar_t name[256];
-    for (;;) {
-        DWORD len = 256;
-        if (RegEnumKeyExW(h, 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        if (!DeleteTree(h, name))
-            break;
-    }
-    RegCloseKey(h);
     auto del = reinterpret_cast<RegDeleteKeyExW_t>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW")));
     LONG rc = del ? del(parent, key.c_str(), KEY_WOW64_32KEY, 0) : RegDeleteKeyW(parent, key.c_str());

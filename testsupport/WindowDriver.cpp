@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestPaths.h"
+#include "winutil/Process.h"
 
 namespace testsupport {
 namespace {
@@ -261,13 +262,9 @@ std::string EncodePng(int width, int height, const std::vector<BYTE>& bgra) {
 }  // namespace
 
 DrivenProgram::DrivenProgram(const std::wstring& program, const std::wstring& args, const std::wstring& folder) {
-    std::wstring commandLine = L"\"" + program + L"\" " + args;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &info))
-        process_.Adopt(&info);
+    winutil::StartOptions options;
+    options.currentFolder = folder;
+    winutil::StartProcess(winutil::ProgramCommandLine(program, args), options, &process_);
 }
 
 DrivenProgram::~DrivenProgram() {

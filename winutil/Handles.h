@@ -1,5 +1,5 @@
-// Owners of Win32 handles shared by all three programs and the test support: each closes its handle once,
-// cannot be copied, and can be moved.
+// Owners of Win32 handles and COM pointers shared by all three programs and the test support: each closes
+// its handle once, cannot be copied, and can be moved.
 #pragma once
 #include <windows.h>
 
@@ -103,6 +103,40 @@ using UniqueBitmap = Owner<GdiTraits<HBITMAP>>;
 using UniqueIcon = Owner<IconTraits>;  // not for shared icons (LR_SHARED), which nobody destroys
 using UniqueImageList = Owner<ImageListTraits>;
 using UniqueFind = Owner<FindTraits>;  // FindFirstFile results
+
+// A COM interface pointer with one owner, released when the owner ends.
+template <typename T>
+class ComPtr {
+  public:
+    ComPtr() = default;
+    ~ComPtr() { Reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            p_ = std::exchange(other.p_, nullptr);
+        }
+        return *this;
+    }
+    void Reset() {
+        if (p_)
+            p_->Release();
+        p_ = nullptr;
+    }
+    T* Get() const { return p_; }
+    T* operator->() const { return p_; }
+    // For APIs that fill in an interface pointer.
+    T** Receive() {
+        Reset();
+        return &p_;
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+
+  private:
+    T* p_ = nullptr;
+};
 
 // A device context from GetDC, released to its window.
 class WindowDC {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "winutil/Handles.h"
+
 namespace selkintest {
 
 std::wstring LogicalDiskPath(wchar_t letter) {
@@ -67,18 +69,15 @@ void FillPartitionInfo(bool gpt, const ImagePartition& p, PARTITION_INFORMATION_
 
 class ImageDiskDevice : public SelkinDevice {
   public:
-    ImageDiskDevice(ImageSelkinPlatform* platform, int disk, HANDLE file)
-        : platform_(platform), disk_(disk), file_(file) {}
-    ~ImageDiskDevice() override { CloseHandle(file_); }
-    ImageDiskDevice(const ImageDiskDevice&) = delete;
-    ImageDiskDevice& operator=(const ImageDiskDevice&) = delete;
+    ImageDiskDevice(ImageSelkinPlatform* platform, int disk, handles::UniqueFile file)
+        : platform_(platform), disk_(disk), file_(std::move(file)) {}
 
     DWORD Seek(ULONGLONG offset) override {
         if (platform_->seekError)
             return platform_->seekError;
         LARGE_INTEGER position;
         position.QuadPart = static_cast<LONGLONG>(offset);
-        if (!SetFilePointerEx(file_, position, nullptr, FILE_BEGIN))
+        if (!SetFilePointerEx(file_.Get(), position, nullptr, FILE_BEGIN))
             return GetLastError();
         offset_ = offset;
         return ERROR_SUCCESS;
@@ -88,7 +87,7 @@ class ImageDiskDevice : public SelkinDevice {
         if (platform_->readError)
             return platform_->readError;
         DWORD want = platform_->shortRead && size > 0 ? size / 2 : size;
-        if (!ReadFile(file_, buffer, want, done, nullptr))
+        if (!ReadFile(file_.Get(), buffer, want, done, nullptr))
             return GetLastError();
         offset_ += *done;
         return ERROR_SUCCESS;
@@ -98,7 +97,7 @@ class ImageDiskDevice : public SelkinDevice {
         platform_->writes.push_back({disk_, offset_, size});
         if (platform_->writeError)
             return platform_->writeError;
-        if (!WriteFile(file_, buffer, size, done, nullptr))
+        if (!WriteFile(file_.Get(), buffer, size, done, nullptr))
             return GetLastError();
         offset_ += *done;
         return ERROR_SUCCESS;
@@ -111,10 +110,10 @@ class ImageDiskDevice : public SelkinDevice {
                 return platform_->partitionInfoError;
             if (outSize < sizeof(PARTITION_INFORMATION_EX))
                 return ERROR_INSUFFICIENT_BUFFER;
-            if (!ReadImageLayout(file_, &layout))
+            if (!ReadImageLayout(file_.Get(), &layout))
                 return ERROR_NOT_READY;
             LARGE_INTEGER size;
-            GetFileSizeEx(file_, &size);
+            GetFileSizeEx(file_.Get(), &size);
             ImagePartition whole;
             whole.length = static_cast<ULONGLONG>(size.QuadPart);
             FillPartitionInfo(layout.gpt, whole, static_cast<PARTITION_INFORMATION_EX*>(out));
@@ -125,7 +124,7 @@ class ImageDiskDevice : public SelkinDevice {
             platform_->layoutBufferSizes.push_back(outSize);
             if (platform_->layoutNeverFits)
                 return ERROR_INSUFFICIENT_BUFFER;
-            if (!ReadImageLayout(file_, &layout))
+            if (!ReadImageLayout(file_.Get(), &layout))
                 return ERROR_NOT_READY;
             const DWORD header = offsetof(DRIVE_LAYOUT_INFORMATION_EX, PartitionEntry);
             DWORD need = header + static_cast<DWORD>(layout.partitions.size() * sizeof(PARTITION_INFORMATION_EX));
@@ -149,7 +148,7 @@ class ImageDiskDevice : public SelkinDevice {
   private:
     ImageSelkinPlatform* platform_;
     int disk_;
-    HANDLE file_;
+    handles::UniqueFile file_;
     ULONGLONG offset_ = 0;
 };
 
@@ -321,10 +320,10 @@ DWORD ImageSelkinPlatform::OpenDevice(const std::wstring& path,
         }
         DWORD desired = access == DeviceAccess::Write ? GENERIC_WRITE : GENERIC_READ;
         DWORD share = access == DeviceAccess::Write ? FILE_SHARE_WRITE : FILE_SHARE_READ | FILE_SHARE_WRITE;
-        HANDLE h = CreateFileW(it->second.c_str(), desired, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
+        handles::UniqueFile h(CreateFileW(it->second.c_str(), desired, share, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!h)
             return GetLastError();
-        device->reset(new ImageDiskDevice(this, disk, h));
+        device->reset(new ImageDiskDevice(this, disk, std::move(h)));
         return ERROR_SUCCESS;
     }
     // "\\.\X:"
@@ -332,13 +331,13 @@ DWORD ImageSelkinPlatform::OpenDevice(const std::wstring& path,
         int partition = 0;
         if (!ResolveVolume(path[4], &disk, &partition) || disks.count(disk) == 0)
             return ERROR_FILE_NOT_FOUND;
-        HANDLE h = CreateFileW(disks[disk].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
+        handles::UniqueFile h(CreateFileW(disks[disk].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!h)
             return GetLastError();
         ImageLayout layout;
-        bool read = ReadImageLayout(h, &layout);
-        CloseHandle(h);
+        bool read = ReadImageLayout(h.Get(), &layout);
+        h.Reset();
         if (!read)
             return ERROR_NOT_READY;
         for (const auto& p : layout.partitions) {

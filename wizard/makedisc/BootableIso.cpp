@@ -9,6 +9,7 @@
 #include "core/services/Log.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 const std::wstring g_oscdimgFileName = L"oscdimg.exe";
 std::wstring g_bootIsoPath;
@@ -54,7 +55,7 @@ bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath) {
     }
     *toolPath = TrimFolder(programFolder) + L"\\" + g_oscdimgFileName;
     const DiscData* disc = CurrentDisc(block, kIsBootableIsoNeeded);
-    return disc && FileExists(*toolPath) && disc->Type == TaskType_Files_Bootable && block.DiscType >= BD1 &&
+    return disc && winutil::FileExists(*toolPath) && disc->Type == TaskType_Files_Bootable && block.DiscType >= BD1 &&
            block.DiscType <= BD4;
 }
 
@@ -162,7 +163,7 @@ bool CreateBootableIso(const std::wstring& sourceFolder,
         return false;
     }
     // A missing image counts as empty here; the file list finds it missing.
-    const ULONGLONG size = FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
+    const ULONGLONG size = winutil::FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
     const ULONGLONG writable = GetWritableDiscSize(discType);
     if (size > writable) {
         Log(kCreateBootableIso, LogSize(writable));

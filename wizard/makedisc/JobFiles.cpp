@@ -9,6 +9,7 @@
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -274,7 +275,7 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
     }
     FindClose(search);
     const std::wstring path = WithoutTrailingBackslash(dataFolder) + L"\\" + found.cFileName;
-    if (!FileExists(path)) {
+    if (!winutil::FileExists(path)) {
         Log(kWriteIso, path);
         return false;
     }

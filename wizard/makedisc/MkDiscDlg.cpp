@@ -22,6 +22,7 @@
 #include "winutil/Handles.h"
 #include "pages/PageCommon.h"
 #include "resources/resource.h"
+#include "winutil/Files.h"
 
 LangIni::MkDiscData g_LangMkDiscData;
 
@@ -98,8 +99,7 @@ bool EngineRecorded() {
 }
 
 void DeleteJobFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (!path.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!path.empty() && winutil::FileExists(path))
         DeleteFileW(path.c_str());
 }
 

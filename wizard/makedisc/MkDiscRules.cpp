@@ -9,6 +9,7 @@
 #include "pages/PageCommon.h"
 #include "state/StateIni.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace MkDiscDlg {
 
@@ -185,9 +186,7 @@ void DeleteMadeFiles(std::wstring* files, DWORD* count, bool clearReadOnly) {
         std::wstring& file = files[i];
         if (clearReadOnly) {
             Log(kDlgProc, file);
-            const DWORD attributes = GetFileAttributesW(file.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-                SetFileAttributesW(file.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            winutil::ClearReadOnly(file);
         }
         DeleteFileW(file.c_str());
         file.clear();

@@ -15,6 +15,7 @@
 #include "core/services/FileLocation.h"
 #include "core/services/Log.h"
 #include "core/services/Utilities.h"
+#include "winutil/Files.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -224,13 +225,13 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
         return false;
     }
     const std::wstring imagePath = RenameExtension(firstLine.front(), L".wim");
-    if (imagePath.empty() || !FileExists(imagePath)) {
+    if (imagePath.empty() || !winutil::FileExists(imagePath)) {
         Log(kMakeSplitWimFile, imagePath.empty() ? firstLine.front() : imagePath);
         return false;
     }
 
     const std::wstring& toolPath = g_ActAppData.SplitWimToolPath;
-    if (toolPath.empty() || GetFileAttributesW(toolPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (toolPath.empty() || !winutil::PathExists(toolPath)) {
         Log(kMakeSplitWimFile, toolPath);
         return false;
     }
@@ -301,7 +302,7 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
             return false;
         }
         for (const std::wstring* path : {&piece.Path, &infoPath}) {
-            if (!FileExists(*path)) {
+            if (!winutil::FileExists(*path)) {
                 Log(kMakeSplitWimFile, *path);
                 return false;
             }

@@ -18,6 +18,7 @@
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace ChkDiscDlg {
 namespace {
@@ -120,14 +121,14 @@ bool ShowAttntnToFormatDisc(HWND page) {
     std::wstring programFolder;
     if (Orvelle::Vessa::Common::GetModuleFolderPath(nullptr, &programFolder) == 0)
         path = programFolder + L"\\" + kLibraryName;
-    if (path.empty() || !FileExists(path)) {
+    if (path.empty() || !winutil::FileExists(path)) {
         std::wstring installFolder;
         if (!GetBkupAppInstFolderPath(&installFolder)) {
             Log(kShowAttntn);
             return true;
         }
         path = TrimBackslashes(installFolder) + L"\\Common\\" + kLibraryName;
-        if (!FileExists(path)) {
+        if (!winutil::FileExists(path)) {
             Log(kShowAttntn, path);
             return true;
         }

@@ -8,11 +8,11 @@
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
 #include "core/services/Log.h"
+#include "winutil/Files.h"
 
 namespace {
 
 constexpr wchar_t kMakeTamselSateIni[] = L"MainDlg::MakeTamselSateIni";
-constexpr const wchar_t* kDiscTypeNames[kDiscTypeCount] = {L"DVD1", L"DVD2", L"BD1", L"BD2", L"BD3", L"BD4"};
 
 // Keys of the state INI with their defaults.
 struct StateKey {
@@ -58,7 +58,7 @@ void MakeTamselSateIni(const TamselSet::CMgr& manager) {
         Log(kMakeTamselSateIni, folder);
         return;
     }
-    if (FileExists(path))
+    if (winutil::FileExists(path))
         return;
 
     {
@@ -127,7 +127,7 @@ void SetDiscWritten(int discType, DWORD setIndex, DWORD discIndex) {
     const std::wstring section = StateIni::DiscSectionName(discType, setIndex + 1, discIndex + 1);
     const std::wstring& path = g_ActAppData.TamselSetStateIni;
     // Without the file made at start-up the profile API would write one without its byte-order mark.
-    if (section.empty() || !FileExists(path))
+    if (section.empty() || !winutil::FileExists(path))
         return;
     WriteValue(path, section, kCompletedKey, L"1");
     SYSTEMTIME now = {};

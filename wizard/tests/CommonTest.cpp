@@ -14,6 +14,7 @@
 #include "core/services/Utilities.h"
 
 using namespace Orvelle::Vessa::Common;
+using logring::LoggedMessages;
 using testsupport::TempDir;
 
 namespace {
@@ -23,15 +24,6 @@ class UtilitiesTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(logring::EnsureProductFolders());
         logring::ResetRing();
-    }
-    // Log messages written since the test began.
-    static std::vector<std::wstring> LoggedMessages(const std::wstring& function) {
-        std::vector<std::wstring> messages;
-        for (const auto& entry : logring::EntriesSince(0)) {
-            if (entry.size() == 7 && entry[4] == function)
-                messages.push_back(entry[6]);
-        }
-        return messages;
     }
 };
 

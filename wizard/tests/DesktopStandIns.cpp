@@ -7,6 +7,7 @@
 
 #include "TestPaths.h"
 #include "winutil/Handles.h"
+#include "winutil/Process.h"
 
 namespace standins {
 
@@ -92,17 +93,13 @@ void RunningShell::Stop() {
 }
 
 DWORD QueryCancelAutoPlayFromShell(HWND window) {
-    const std::wstring line = L"\"" + testsupport::BuildPath(L"standins/standin_shell.exe") +
-                              L"\" /QueryCancelAutoPlay:" + std::to_wstring(reinterpret_cast<ULONG_PTR>(window));
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi))
+    const std::wstring line =
+        winutil::ProgramCommandLine(testsupport::BuildPath(L"standins/standin_shell.exe"),
+                                    L"/QueryCancelAutoPlay:" + std::to_wstring(reinterpret_cast<ULONG_PTR>(window)));
+    handles::ProcessHandles child;
+    if (!winutil::StartProcess(line, winutil::StartOptions(), &child))
         return 0xFFFFFFFF;
-    handles::UniqueHandle thread(pi.hThread);
-    handles::UniqueHandle process(pi.hProcess);
+    const handles::UniqueHandle& process = child.Process;
     const DWORD deadline = GetTickCount() + 20000;
     for (;;) {
         const DWORD now = GetTickCount();

@@ -102,10 +102,7 @@ TEST_F(ExecuteFileTest, RefusesWhatCannotBeStarted) {
     ASSERT_TRUE(testsupport::WriteFileBytes(notAProgram, ""));
     EXPECT_FALSE(ExecuteFile(notAProgram, L"/x", true, &pi, &code));
 
-    std::vector<std::wstring> messages;
-    for (const auto& entry : logring::EntriesSince(0))
-        if (entry.size() == 7 && entry[4] == L"ExecuteFile")
-            messages.push_back(entry[6]);
+    const std::vector<std::wstring> messages = logring::LoggedMessages(L"ExecuteFile");
     ASSERT_EQ(5u, messages.size());
     EXPECT_EQ(quoted, messages[0]);
     EXPECT_EQ(dir_.Path(), messages[1]);

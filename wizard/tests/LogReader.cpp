@@ -68,4 +68,31 @@ std::vector<std::vector<std::wstring>> EntriesSince(UINT lastIndexBefore) {
     return entries;
 }
 
+std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since) {
+    std::vector<std::wstring> messages;
+    for (const auto& entry : EntriesSince(since)) {
+        if (entry.size() == 7 && entry[4] == function)
+            messages.push_back(entry[6]);
+    }
+    return messages;
+}
+
+std::vector<std::wstring> LoggedFunctions(UINT since) {
+    std::vector<std::wstring> functions;
+    for (const auto& entry : EntriesSince(since)) {
+        if (entry.size() == 7)
+            functions.push_back(entry[4]);
+    }
+    return functions;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since) {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (const auto& entry : EntriesSince(since)) {
+        if (entry.size() == 7)
+            entries.emplace_back(entry[4], entry[6]);
+    }
+    return entries;
+}
+
 }  // namespace logring

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace logring {
@@ -20,5 +21,11 @@ std::vector<std::wstring> Entry(UINT index);
 std::vector<std::wstring> Newest();
 // All entries written after a given LastLogIndex, oldest first (the ring may wrap).
 std::vector<std::vector<std::wstring>> EntriesSince(UINT lastIndexBefore);
+// The messages that one function logged after a given LastLogIndex, oldest first.
+std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since = 0);
+// The functions that logged after a given LastLogIndex, one per entry.
+std::vector<std::wstring> LoggedFunctions(UINT since = 0);
+// {function, message} of each entry after a given LastLogIndex.
+std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since = 0);
 
 }  // namespace logring

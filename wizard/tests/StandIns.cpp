@@ -4,6 +4,7 @@
 #include "LogReader.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
+#include "winutil/Process.h"
 
 namespace standins {
 
@@ -54,17 +55,9 @@ RunningProgram::~RunningProgram() {
 }
 
 bool RunningProgram::Start(const std::wstring& program, const std::wstring& args, bool waitForWindow) {
-    std::wstring line = L"\"" + program + L"\"" + (args.empty() ? L"" : L" " + args);
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi))
+    if (!winutil::StartProcess(winutil::ProgramCommandLine(program, args), winutil::StartOptions(), &process_))
         return false;
-    CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-    pid_ = pi.dwProcessId;
+    process_.Thread.Reset();
     if (!waitForWindow)
         return true;
     for (int i = 0; i < 200; ++i) {
@@ -82,20 +75,18 @@ bool RunningProgram::StartHolder(const std::wstring& holderPath, const std::wstr
     for (int i = 0; i < 200; ++i) {
         if (testsupport::FileExists(holderPath + L".ready"))
             return true;
-        if (WaitForSingleObject(process_, 50) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.Process.Get(), 50) == WAIT_OBJECT_0)
             return false;
     }
     return false;
 }
 
 void RunningProgram::Stop() {
-    if (!process_)
+    if (!process_.Process)
         return;
-    TerminateProcess(process_, 0);
-    WaitForSingleObject(process_, 5000);
-    CloseHandle(process_);
-    process_ = nullptr;
-    pid_ = 0;
+    TerminateProcess(process_.Process.Get(), 0);
+    WaitForSingleObject(process_.Process.Get(), 5000);
+    process_ = handles::ProcessHandles();
 }
 
 namespace {
@@ -118,27 +109,9 @@ BOOL CALLBACK FindWindowOfPid(HWND window, LPARAM param) {
 }  // namespace
 
 HWND RunningProgram::Window() const {
-    WindowSearch search{pid_, nullptr};
+    WindowSearch search{process_.ProcessId, nullptr};
     EnumWindows(FindWindowOfPid, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since) {
-    std::vector<std::wstring> messages;
-    for (const auto& entry : logring::EntriesSince(since)) {
-        if (entry.size() == 7 && entry[4] == function)
-            messages.push_back(entry[6]);
-    }
-    return messages;
-}
-
-std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since) {
-    std::vector<std::pair<std::wstring, std::wstring>> entries;
-    for (const auto& entry : logring::EntriesSince(since)) {
-        if (entry.size() == 7)
-            entries.emplace_back(entry[4], entry[6]);
-    }
-    return entries;
 }
 
 std::wstring FolderOfLength(const std::wstring& base, size_t length) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "LogReader.h"
+#include "winutil/Handles.h"
+
 namespace standins {
 
 constexpr wchar_t kBurnKey[] = L"SOFTWARE\\Orvelle\\Quillan";
@@ -37,21 +40,19 @@ class RunningProgram {
     // Starts the mutex holder (a copy of it at holderPath) and waits until every name exists.
     bool StartHolder(const std::wstring& holderPath, const std::wstring& names);
     void Stop();
-    DWORD Pid() const { return pid_; }
+    DWORD Pid() const { return process_.ProcessId; }
     HWND Window() const;
 
   private:
-    HANDLE process_ = nullptr;
-    DWORD pid_ = 0;
+    handles::ProcessHandles process_;
 };
 
 // Creates base (when missing) and folders below it so that the returned folder's path has exactly `length`
 // characters (base must be shorter by at least 2); empty when they cannot be made.
 std::wstring FolderOfLength(const std::wstring& base, size_t length);
 
-// Messages the log ring holds for one function, oldest first, written after LastLogIndex was `since`.
-std::vector<std::wstring> LoggedMessages(const std::wstring& function, UINT since = 0);
-// Every entry's function name and message, oldest first.
-std::vector<std::pair<std::wstring, std::wstring>> LoggedEntries(UINT since = 0);
+// What the log ring holds (LogReader.h).
+using logring::LoggedEntries;
+using logring::LoggedMessages;
 
 }  // namespace standins

@@ -207,7 +207,7 @@ TEST_F(StartupChecksTest, NoProgramConfiguredRunsNothingAndAMissingOneIsALacking
 }
 
 TEST_F(StartupChecksTest, CommonDialogLibraryFromTheBackupProductStaysLoaded) {
-    ASSERT_FALSE(FileExists(testsupport::BuildPath(L"wizard/tests/KVQCmnDlg.dll")));
+    ASSERT_FALSE(testsupport::FileExists(testsupport::BuildPath(L"wizard/tests/KVQCmnDlg.dll")));
     LoadKVQCmnDlgDll_Dummy();
     EXPECT_EQ(std::vector<std::wstring>{L""}, standins::LoggedMessages(L"LoadKVQCmnDlgDll_Dummy"));
 

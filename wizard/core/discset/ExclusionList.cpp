@@ -7,6 +7,7 @@
 #include "core/services/Log.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool CExclusionListMgr::LoadListFile() {
         }
     } else {
         path = ListPath;
-        if (!FileExists(path)) {
+        if (!winutil::FileExists(path)) {
             Loaded = true;
             EntryCount = 0;
             Entries.clear();

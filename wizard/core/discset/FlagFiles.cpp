@@ -1,6 +1,7 @@
 // Written-disc flags: a disc counts as written while its flag file exists.
 #include "TamselSet.h"
 #include "core/services/FileLocation.h"
+#include "winutil/Files.h"
 
 namespace TamselSet {
 
@@ -10,7 +11,7 @@ void TaskData::CheckFlagFiles() {
     WrittenFlags.assign(DiscCount, 0);
     RemainingCount = DiscCount;
     for (DWORD n = 0; n < DiscCount; ++n) {
-        if (FileExists(FlagFilePath(*this, n))) {
+        if (winutil::FileExists(FlagFilePath(*this, n))) {
             WrittenFlags[n] = 1;
             --RemainingCount;
         }

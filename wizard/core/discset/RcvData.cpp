@@ -12,6 +12,7 @@
 #include "core/services/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
+#include "winutil/Files.h"
 
 namespace TamselSet {
 namespace {
@@ -37,11 +38,6 @@ void ResetPlan(DWORD* discCount, DWORD* fileCount, wchar_t* planText, DWORD capa
     if (fileCount)
         *fileCount = 0;
     ClearBuffer(planText, capacity);
-}
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 ULONGLONG PieceSizeSetting() {
@@ -216,7 +212,7 @@ bool GetRcvDataInfo(const wchar_t* folder,
     std::wstring dataFolder = folder;
     if (!dataFolder.empty() && dataFolder.back() == L'\\')
         dataFolder.pop_back();
-    if (!IsFolder(dataFolder))
+    if (!winutil::FolderExists(dataFolder))
         return fail(dataFolder);
     const ULONGLONG writableSize = GetWritableDiscSize(discType);
     if (writableSize == 0 || PieceSizeSetting() == 0)
@@ -256,7 +252,7 @@ bool GetRcvDataInfo(const wchar_t* folder,
     const std::wstring base = infoPath.substr(0, infoPath.rfind(L'.') + 1);
     for (const wchar_t* extension : kCompanionFileExts) {
         const std::wstring companion = base + extension;
-        if (!FileExists(companion))
+        if (!winutil::FileExists(companion))
             break;
         if (!ChkFileSizeAndAddRcvDataFileList(discCount, fileCount, companion, writableSize, &runningTotal, planText,
                                               capacity))
@@ -264,7 +260,7 @@ bool GetRcvDataInfo(const wchar_t* folder,
     }
 
     const std::wstring imagePath = base + kImageExt;
-    if (!FileExists(imagePath))
+    if (!winutil::FileExists(imagePath))
         return fail(imagePath);
     if (!ChkFileSizeAndAddRcvDataFileList(discCount, fileCount, imagePath, writableSize, &runningTotal, planText,
                                           capacity))

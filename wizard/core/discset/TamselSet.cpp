@@ -11,6 +11,7 @@
 #include "core/services/Common.h"
 #include "core/services/FileLocation.h"
 #include "core/services/Log.h"
+#include "winutil/Files.h"
 
 namespace TamselSet {
 namespace {
@@ -21,8 +22,6 @@ constexpr wchar_t kGetTaskCountInInfo[] = L"TamselSet::CMgr::GetTaskCountInInfo"
 constexpr wchar_t kGetInfoData[] = L"TamselSet::CMgr::GetInfoData";
 constexpr wchar_t kGetTaskData[] = L"TamselSet::CMgr::GetTaskData";
 
-// Section name parts per disc type: "Task_<name>_N_T".
-constexpr const wchar_t* kDiscTypeNames[kDiscTypeCount] = {L"DVD1", L"DVD2", L"BD1", L"BD2", L"BD3", L"BD4"};
 // "Type" texts, indexed by TaskType.
 constexpr const wchar_t* kTaskTypeTexts[kTaskTypeCount] = {L"ISO", L"Image", L"Files", L"Files_Bootable"};
 
@@ -46,10 +45,6 @@ constexpr bool kPathKey[kKeyCount] = {false, false, false, true, true, true, fal
 
 bool IsValidDiscType(int discType) {
     return discType >= 0 && discType < kDiscTypeCount;
-}
-
-bool IsFile(const std::wstring& path) {
-    return FileExists(path);
 }
 
 std::wstring Decimal(DWORD value) {
@@ -78,7 +73,7 @@ struct CheckOutcome {
 
 CheckOutcome ExistingFile(const std::wstring& path) {
     CheckOutcome outcome;
-    outcome.passed = IsFile(path);
+    outcome.passed = winutil::FileExists(path);
     if (!outcome.passed)
         outcome.logLines.push_back(path);
     return outcome;
@@ -97,7 +92,7 @@ CheckOutcome IsoFolder(const std::wstring& folder) {
     }
     FindClose(search);
     const std::wstring match = folder + L"\\" + found.cFileName;
-    outcome.passed = IsFile(match);
+    outcome.passed = winutil::FileExists(match);
     if (!outcome.passed)
         outcome.logLines.push_back(match);
     return outcome;
@@ -119,7 +114,7 @@ CheckOutcome FilesFolder(const std::wstring& folder) {
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
             continue;
         const std::wstring entry = folder + L"\\" + found.cFileName;
-        if (GetFileAttributesW(entry.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (winutil::PathExists(entry)) {
             outcome.passed = true;
             break;
         }

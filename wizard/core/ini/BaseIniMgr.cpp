@@ -7,6 +7,7 @@
 #include "../services/Common.h"
 #include "../services/Log.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ CIniSections::CIniSections(const std::wstring& iniPath) : path_(iniPath) {
 }
 
 bool CIniSections::Load() {
-    const DWORD attributes = GetFileAttributesW(path_.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!winutil::FileExists(path_))
         return false;
     const ULONGLONG size = Orvelle::Vessa::Common::MyGetFileSizeEx(path_);
     if (size == 0 || size > CBaseIniMgr::kMaxIniFileSize)

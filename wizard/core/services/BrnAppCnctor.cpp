@@ -6,7 +6,9 @@
 #include "../ini/BaseIniMgr.h"
 #include "FileLocation.h"
 #include "Log.h"
+#include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Registry.h"
 
 namespace {
 
@@ -43,13 +45,13 @@ CBrnAppCnctor::CBrnAppCnctor() {
         InstFolder.pop_back();
 
     CorePath = InstFolder + L"\\Quilcore.exe";
-    if (!FileExists(CorePath)) {
+    if (!winutil::FileExists(CorePath)) {
         Log(kCtorName, CorePath);
         Invalidate(false);
         return;
     }
     const std::wstring libraryPath = InstFolder + L"\\Quilif.dll";
-    if (!FileExists(libraryPath)) {
+    if (!winutil::FileExists(libraryPath)) {
         Log(kCtorName, libraryPath);
         Invalidate(false);
         return;
@@ -61,7 +63,7 @@ CBrnAppCnctor::CBrnAppCnctor() {
         return;
     }
     AuxAppPath = InstFolder + L"\\Ambrel.exe";
-    if (!FileExists(AuxAppPath)) {
+    if (!winutil::FileExists(AuxAppPath)) {
         Log(kCtorName, AuxAppPath);
         Invalidate(true);
         return;
@@ -82,23 +84,19 @@ void CBrnAppCnctor::Invalidate(bool clearAuxAppPath) {
 
 bool CBrnAppCnctor::GetInstFolderPath(std::wstring* out) {
     out->clear();
-    handles::UniqueRegKey key;
-    const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Receive());
-    if (opened != ERROR_SUCCESS) {
-        Log(L"CBrnAppCnctor::GetInstFolderPath", LogHexPath(static_cast<DWORD>(opened), kProductKey));
+    winutil::RegistryText value = winutil::ReadHklm32Text(kProductKey, L"InstFolder", kInstFolderChars);
+    if (value.openResult != ERROR_SUCCESS) {
+        Log(L"CBrnAppCnctor::GetInstFolderPath", LogHexPath(static_cast<DWORD>(value.openResult), kProductKey));
         return false;
     }
-    DWORD type = 0;
-    std::wstring text;
-    LONG queried = ReadRegistryText(key.Get(), L"InstFolder", kInstFolderChars, &type, &text);
     // An empty value reads as an empty folder, as the product's own reader takes it.
-    if (queried == ERROR_NO_DATA)
-        queried = ERROR_SUCCESS;
-    if (queried != ERROR_SUCCESS || type != REG_SZ) {
-        Log(L"CBrnAppCnctor::GetInstFolderPath", LogHexPath(static_cast<DWORD>(queried), L"InstFolder"));
+    if (value.readResult == ERROR_NO_DATA)
+        value.readResult = ERROR_SUCCESS;
+    if (value.readResult != ERROR_SUCCESS || value.type != REG_SZ) {
+        Log(L"CBrnAppCnctor::GetInstFolderPath", LogHexPath(static_cast<DWORD>(value.readResult), L"InstFolder"));
         return false;
     }
-    *out = text;
+    *out = value.text;
     return true;
 }
 

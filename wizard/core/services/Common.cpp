@@ -6,6 +6,7 @@
 
 #include "winutil/Handles.h"
 #include "Log.h"
+#include "winutil/Files.h"
 
 namespace Orvelle {
 namespace Vessa {
@@ -40,31 +41,6 @@ bool MoveForegroundTo(HWND foreground, HWND target) {
     return true;
 }
 
-DWORD GetModuleFolderPath(HMODULE module, std::wstring* folder) {
-    std::vector<wchar_t> name(100);
-    DWORD length = 0;
-    for (;;) {
-        SetLastError(ERROR_SUCCESS);
-        length = GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            const DWORD error = GetLastError();
-            return error != ERROR_SUCCESS ? error : ERROR_INVALID_FUNCTION;
-        }
-        // XP fills the buffer without an error code when the name is cut, so a full buffer always grows.
-        if (length < name.size())
-            break;
-        name.resize(name.size() + 100);
-    }
-    std::wstring path(name.data(), length);
-    const size_t cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos)
-        return ERROR_INVALID_NAME;
-    if (cut > MAX_PATH)
-        return ERROR_INSUFFICIENT_BUFFER;
-    *folder = path.substr(0, cut);
-    return ERROR_SUCCESS;
-}
-
 bool ReadProfileString(const std::wstring& iniPath,
                        const wchar_t* section,
                        const wchar_t* key,
@@ -73,8 +49,7 @@ bool ReadProfileString(const std::wstring& iniPath,
                        DWORD* size) {
     if (!size)
         return false;
-    const DWORD attributes = GetFileAttributesW(iniPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!winutil::FileExists(iniPath))
         return false;
     // The profile API reports a cut value only by filling the buffer, so grow it until the value fits.
     const DWORD cutMargin = (section && key) ? 1 : 2;

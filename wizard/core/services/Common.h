@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "winutil/Files.h"
+
 namespace Orvelle {
 namespace Vessa {
 namespace Common {
@@ -13,9 +15,8 @@ namespace Common {
 bool ActivateTargetWindow(HWND target);
 // Hands activation from the current foreground window (not null) to the target; true when it got it.
 bool MoveForegroundTo(HWND foreground, HWND target);
-// Folder of the module's file, without a trailing backslash. Win32 code: 0, the module-name call's error,
-// ERROR_INVALID_NAME (no backslash) or ERROR_INSUFFICIENT_BUFFER (folder over 260 characters).
-DWORD GetModuleFolderPath(HMODULE module, std::wstring* folder);
+// Folder of the module's file, without a trailing backslash (the shared Windows helper).
+using winutil::GetModuleFolderPath;
 // Reads a value of any length. With out, at most *size - 1 characters are copied and *size becomes the
 // copied length + 1; without, *size becomes the length a caller must provide. False when size is missing
 // or the INI file does not exist.

@@ -6,7 +6,7 @@
 
 #include "Common.h"
 #include "winutil/Handles.h"
-#include "Utilities.h"
+#include "winutil/Registry.h"
 
 const ConflictAppEntry ConflictAppTable[kConflictAppCount] = {
     {L"SOFTWARE\\Orvelle\\Quillan", L"InstFolder", L"Quilcore.EXE", 1},
@@ -60,13 +60,10 @@ bool LoadProcessFunctions(ProcessFunctions* f) {
 
 // The row's full program path, or empty when the row cannot be resolved.
 std::wstring ConflictAppPath(const ConflictAppEntry& entry) {
-    handles::UniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, entry.RegKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Receive()) != ERROR_SUCCESS)
+    const winutil::RegistryText value = winutil::ReadHklm32Text(entry.RegKey, entry.RegValueName, MAX_PATH);
+    if (!value.Read() || value.text.empty())
         return std::wstring();
-    DWORD type = 0;
-    std::wstring folder;
-    if (ReadRegistryText(key.Get(), entry.RegValueName, MAX_PATH, &type, &folder) != ERROR_SUCCESS || folder.empty())
-        return std::wstring();
+    std::wstring folder = value.text;
     if (folder.back() != L'\\')
         folder += L'\\';
     const std::wstring path = folder + entry.RelativeExePath;

@@ -5,6 +5,7 @@
 
 #include "Common.h"
 #include "Log.h"
+#include "winutil/Process.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ using CreateProcessWithTokenWFunc = BOOL(WINAPI*)(HANDLE token,
 DWORD LastFailure() {
     const DWORD error = GetLastError();
     return error != ERROR_SUCCESS ? error : ERROR_INVALID_FUNCTION;
-}
-
-// The start functions may write into the command line, so they get a copy of their own.
-std::vector<wchar_t> WritableLine(const std::wstring& line) {
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    return buffer;
 }
 
 class SystemElevation : public ElevationState {
@@ -72,15 +66,15 @@ bool CShellMgr::ExecuteAsUser(PROCESS_INFORMATION* process,
         return true;
     }
 
-    const std::wstring commandLine = L"\"" + programPath + L"\" " + parameters;
+    const std::wstring commandLine = winutil::QuoteProgramPath(programPath) + L" " + parameters;
     if (commandLine.size() > kMaxUserCommandLine) {
         Log(kExecuteAsUserName, LogHexPath(ERROR_INSUFFICIENT_BUFFER, commandLine));
         return false;
     }
-    std::vector<wchar_t> buffer = WritableLine(commandLine);
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process)) {
+    winutil::StartOptions options;
+    options.startup = &startup;
+    if (!winutil::StartProcess(commandLine, options, process)) {
         Log(kExecuteAsUserName, LogHexPath(LastFailure(), commandLine));
-        *process = PROCESS_INFORMATION{};
         return false;
     }
     return true;
@@ -134,12 +128,10 @@ bool CShellMgr::CreateProcWithToken(STARTUPINFOW* startup,
         Log(kCreateWithTokenName, LogHex(LastFailure()));
         return false;
     }
-    std::wstring commandLine = L"\"" + programPath + L"\"";
-    if (!parameters.empty())
-        commandLine += L" " + parameters;
+    const std::wstring commandLine = winutil::ProgramCommandLine(programPath, parameters);
     if (commandLine.size() > kMaxUserCommandLine)
         return false;
-    std::vector<wchar_t> buffer = WritableLine(commandLine);
+    std::vector<wchar_t> buffer = winutil::WritableCommandLine(commandLine);
     if (!createWithToken(token, 0, nullptr, buffer.data(), 0, nullptr,
                          currentFolder.empty() ? nullptr : currentFolder.c_str(), startup, process)) {
         Log(kCreateWithTokenName, LogHexPath(LastFailure(), commandLine));

@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "Log.h"
 #include "Utilities.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ bool InstallFolder(const wchar_t* functionName, std::wstring* folder) {
 
 }  // namespace
 
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring TrimBackslashes(const std::wstring& text) {
     const size_t first = text.find_first_not_of(L'\\');
     if (first == std::wstring::npos)
@@ -51,7 +47,7 @@ bool GetLangFolderFilePath(const std::wstring& fileName,
                            std::wstring* path,
                            const std::wstring& indexFilePath,
                            const wchar_t* subFolder) {
-    if (!FileExists(indexFilePath))
+    if (!winutil::FileExists(indexFilePath))
         return false;
     wchar_t languageKey[16];
     swprintf(languageKey, 16, L"0x%04x", static_cast<unsigned>(GetUserDefaultUILanguage()));
@@ -62,7 +58,7 @@ bool GetLangFolderFilePath(const std::wstring& fileName,
         if (subFolder && *subFolder)
             candidate += std::wstring(subFolder) + L"\\";
         candidate += language + L"\\" + fileName;
-        if (FileExists(candidate)) {
+        if (winutil::FileExists(candidate)) {
             *path = candidate;
             return true;
         }
@@ -85,7 +81,7 @@ bool GetTargetFilePathInBkupApp(HMODULE module,
         return false;
     }
     const std::wstring beside = programFolder + L"\\" + fileName;
-    if (FileExists(beside)) {
+    if (winutil::FileExists(beside)) {
         *path = beside;
         return true;
     }
@@ -106,7 +102,7 @@ bool GetHelpFilePath(DWORD topic, std::wstring* path) {
     wchar_t topicKey[16];
     swprintf(topicKey, 16, L"%u", static_cast<unsigned>(topic));
     auto tryIndex = [&](const std::wstring& helpIndex) {
-        if (!FileExists(helpIndex))
+        if (!winutil::FileExists(helpIndex))
             return false;
         for (const std::wstring& key : {std::wstring(topicKey), std::wstring(L"Default")}) {
             const std::wstring name = ReadIndexValue(helpIndex, L"Help", key);

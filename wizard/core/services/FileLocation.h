@@ -18,7 +18,5 @@ bool GetLangFolderFilePath(const std::wstring& fileName,
 // The help file of a topic through "Help.ini"; on failure *path is emptied.
 bool GetHelpFilePath(DWORD topic, std::wstring* path);
 
-// True when the path names an existing file (a folder of that name does not count).
-bool FileExists(const std::wstring& path);
 // Removes backslashes at both ends.
 std::wstring TrimBackslashes(const std::wstring& text);

@@ -11,6 +11,7 @@
 #include "MessageBoxes.h"
 #include "Utilities.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -18,31 +19,13 @@ void ShowBox(const std::wstring& text, UINT icon) {
     ShowAppMessageBox(nullptr, text, MB_OK | icon);
 }
 
-// The program's folder from a program path of at most MAX_PATH characters; 0 or the reason it failed.
-DWORD ProgramFolder(HMODULE program, std::wstring* folder) {
-    wchar_t path[MAX_PATH + 1] = {};
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetModuleFileNameW(program, path, MAX_PATH + 1);
-    if (length == 0) {
-        const DWORD error = GetLastError();
-        return error != ERROR_SUCCESS ? error : ERROR_INVALID_FUNCTION;
-    }
-    if (length > MAX_PATH)
-        return ERROR_INSUFFICIENT_BUFFER;
-    const std::wstring text(path, length);
-    const size_t cut = text.find_last_of(L'\\');
-    if (cut == std::wstring::npos)
-        return ERROR_INVALID_NAME;
-    *folder = text.substr(0, cut);
-    return ERROR_SUCCESS;
-}
 
 // Runs a configured start or end program and judges its exit code. Both sections have the same keys.
 template <typename ActRecord>
 bool RunConfiguredProgram(const wchar_t* functionName, const ActRecord& act, const std::wstring& errorText) {
     if (act.FilePath.empty())
         return true;
-    if (!FileExists(act.FilePath)) {
+    if (!winutil::FileExists(act.FilePath)) {
         Log(functionName, act.FilePath);
         ShowBox(g_LangGnrlMsgData.Msg_FileLacked, MB_ICONERROR);
         return false;
@@ -80,22 +63,23 @@ void LoadKVQCmnDlgDll_Dummy() {
 }
 
 void LoadKVQCmnDlgDllFor(HMODULE program) {
-    // Without the program's folder the candidate would be a library at the root of the current drive.
+    // Without the program's folder the candidate would be a library at the root of the current drive, so a
+    // program path longer than MAX_PATH fails too.
     std::wstring folder;
-    const DWORD folderError = ProgramFolder(program, &folder);
+    const DWORD folderError = winutil::GetModuleFolderPath(program, &folder, MAX_PATH);
     if (folderError != ERROR_SUCCESS) {
         Log(L"LoadKVQCmnDlgDll_Dummy", LogHex(folderError));
         return;
     }
     std::wstring path = folder + L"\\" + kCmnDlgLibraryName;
-    if (!FileExists(path)) {
+    if (!winutil::FileExists(path)) {
         std::wstring installFolder;
         if (!GetBkupAppInstFolderPath(&installFolder)) {
             Log(L"LoadKVQCmnDlgDll_Dummy");
             return;
         }
         path = TrimBackslashes(installFolder) + L"\\Common\\" + kCmnDlgLibraryName;
-        if (!FileExists(path)) {
+        if (!winutil::FileExists(path)) {
             Log(L"LoadKVQCmnDlgDll_Dummy", path);
             return;
         }
@@ -140,7 +124,7 @@ bool ChkExistanceOfNeedfulFile(const std::wstring& actIniPath) {
     const std::wstring programs[] = {ActIni::CIniMgr::GetExcAtStrtData(actIniPath).FilePath,
                                      ActIni::CIniMgr::GetExcAtEndData(actIniPath).FilePath};
     for (const std::wstring& program : programs) {
-        if (!program.empty() && !FileExists(program)) {
+        if (!program.empty() && !winutil::FileExists(program)) {
             Log(L"ChkExistanceOfNeedfulFile", program);
             ShowBox(g_LangGnrlMsgData.Msg_FileLacked, MB_ICONERROR);
             return false;
@@ -162,7 +146,7 @@ bool ChkHideDrvOpened(const std::wstring& actIniPath) {
     if (!GetHideDrvLttr(&letter))
         return false;
     const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-    return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
+    return winutil::PathExists(root);
 }
 
 bool DoStartProcessing(const std::wstring& langIniPath, const std::wstring& actIniPath) {

@@ -1,29 +1,11 @@
 // Disc capacity, the backup product's install folder, the storage drive's letter and the program starter.
 #include "Utilities.h"
 
-#include <vector>
-
 #include "../ini/Settings.h"
 #include "Log.h"
-#include "winutil/Handles.h"
-
-LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text) {
-    std::vector<wchar_t> buffer(capacityChars, L'\0');
-    DWORD bytes = capacityChars * sizeof(wchar_t);
-    const LONG rc = RegQueryValueExW(key, valueName, nullptr, type, reinterpret_cast<BYTE*>(buffer.data()), &bytes);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    size_t chars = bytes / sizeof(wchar_t);
-    while (chars > 0 && buffer[chars - 1] == L'\0')
-        --chars;
-    text->assign(buffer.data(), chars);
-    const size_t nul = text->find(L'\0');
-    if (nul != std::wstring::npos)
-        text->resize(nul);
-    if (bytes == 0)
-        return ERROR_NO_DATA;
-    return ERROR_SUCCESS;
-}
+#include "winutil/Files.h"
+#include "winutil/Process.h"
+#include "winutil/Registry.h"
 
 ULONGLONG GetWritableDiscSize(int discType) {
     const DWORD sizesMiB[kDiscTypeCount] = {g_ActOptclDiscData.DVD1_Size, g_ActOptclDiscData.DVD2_Size,
@@ -42,19 +24,12 @@ bool GetBkupAppInstFolderPath(std::wstring* folder) {
         return false;
     }
     folder->clear();
-    handles::UniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Orvelle\\Zarvik", 0, KEY_READ | KEY_WOW64_32KEY, key.Receive()) !=
-        ERROR_SUCCESS) {
+    const winutil::RegistryText value = winutil::ReadHklm32Text(L"Software\\Orvelle\\Zarvik", L"InstFolder", MAX_PATH + 1);
+    if (!value.Read() || value.type != REG_SZ) {
         Log(L"GetBkupAppInstFolderPath");
         return false;
     }
-    DWORD type = 0;
-    std::wstring text;
-    if (ReadRegistryText(key.Get(), L"InstFolder", MAX_PATH + 1, &type, &text) != ERROR_SUCCESS || type != REG_SZ) {
-        Log(L"GetBkupAppInstFolderPath");
-        return false;
-    }
-    *folder = text;
+    *folder = value.text;
     return true;
 }
 
@@ -77,26 +52,16 @@ bool ExecuteFile(const std::wstring& programPath,
         Log(L"ExecuteFile");
         return false;
     }
-    const DWORD attributes = GetFileAttributesW(programPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!winutil::FileExists(programPath)) {
         Log(L"ExecuteFile", programPath);
         return false;
     }
-    std::wstring quoted = programPath;
-    if (quoted.front() != L'"')
-        quoted.insert(quoted.begin(), L'"');
-    if (quoted.size() < 2 || quoted.back() != L'"')
-        quoted.push_back(L'"');
-    const std::wstring commandLine = quoted + L" " + arguments;
-    // CreateProcessW may write into the command line, so it gets its own copy.
-    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back(L'\0');
-
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    *process = PROCESS_INFORMATION{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP,
-                        nullptr, nullptr, &startup, process)) {
+    // The blank stays even without arguments: the command line is logged as it always was.
+    const std::wstring commandLine = winutil::QuoteProgramPath(programPath) + L" " + arguments;
+    winutil::StartOptions options;
+    options.inheritHandles = true;
+    options.creationFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
+    if (!winutil::StartProcess(commandLine, options, process)) {
         Log(L"ExecuteFile", LogHexPath(GetLastError(), commandLine));
         return false;
     }
@@ -126,25 +91,15 @@ bool GetHideDrvLttr(wchar_t* letter) {
         Log(L"GetHideDrvLttr");
         return false;
     }
-    LONG openResult = 0;
-    LONG readResult = 0;
-    std::wstring text;
-    {
-        handles::UniqueRegKey key;
-        openResult = RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, key.Receive());
-        if (openResult == ERROR_SUCCESS) {
-            DWORD type = 0;
-            readResult = ReadRegistryText(key.Get(), valueName.c_str(), 5, &type, &text);
-            // An empty value is told apart by ReadRegistryText; the log carries what the read returned.
-            if (readResult == ERROR_NO_DATA)
-                readResult = ERROR_SUCCESS;
-        }
-    }
-    if (openResult == ERROR_SUCCESS && readResult == ERROR_SUCCESS && !text.empty() && letter) {
-        *letter = text[0];
+    winutil::RegistryText value = winutil::ReadHklm32Text(keyName, valueName.c_str(), 5);
+    // An empty value is told apart by the read; the log carries what the read returned.
+    if (value.readResult == ERROR_NO_DATA)
+        value.readResult = ERROR_SUCCESS;
+    if (value.Read() && !value.text.empty() && letter) {
+        *letter = value.text[0];
         return true;
     }
-    Log(L"GetHideDrvLttr", LogHexHex(static_cast<DWORD>(openResult), static_cast<DWORD>(readResult)));
+    Log(L"GetHideDrvLttr", LogHexHex(static_cast<DWORD>(value.openResult), static_cast<DWORD>(value.readResult)));
     Log(L"GetHideDrvLttr", keyName);
     Log(L"GetHideDrvLttr", valueName);
     return false;

@@ -7,6 +7,8 @@
 
 enum DiscType { DVD1 = 0, DVD2 = 1, BD1 = 2, BD2 = 3, BD3 = 4, BD4 = 5 };
 constexpr int kDiscTypeCount = 6;
+// A disc type's name in section names ("Task_DVD1_1_1", "Disc_BD2_1_1"), by DiscType.
+inline constexpr const wchar_t* kDiscTypeNames[kDiscTypeCount] = {L"DVD1", L"DVD2", L"BD1", L"BD2", L"BD3", L"BD4"};
 
 // Capacity in bytes of a disc type from the action INI; 0 for a bad type (logged).
 ULONGLONG GetWritableDiscSize(int discType);
@@ -31,9 +33,5 @@ bool ExecuteFile(const std::wstring& programPath,
                  PROCESS_INFORMATION* process,
                  DWORD* exitCode,
                  const ProcessWaitCalls& calls);
-// Reads a registry value into a buffer of capacityChars characters. The text ends where the returned byte
-// count says (or at its first 0), so an unterminated value is never read past; a value longer than the
-// buffer fails with ERROR_MORE_DATA and an empty one with ERROR_NO_DATA.
-LONG ReadRegistryText(HKEY key, const wchar_t* valueName, DWORD capacityChars, DWORD* type, std::wstring* text);
 // The storage drive's letter from the registry location the action INI names.
 bool GetHideDrvLttr(wchar_t* letter);

@@ -11,6 +11,7 @@
 #include "TestRegistry.h"
 #include "core/ini/Settings.h"
 #include "makedisc/MakeDisc.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -42,10 +43,9 @@ void Walk(const std::wstring& folder, ULONGLONG* size, DWORD* entries) {
 }
 
 std::wstring BesideProgram(const wchar_t* name) {
-    wchar_t module[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring path = module;
-    return path.substr(0, path.rfind(L'\\') + 1) + name;
+    std::wstring folder;
+    winutil::GetModuleFolderPath(nullptr, &folder);
+    return folder + L"\\" + name;
 }
 
 }  // namespace

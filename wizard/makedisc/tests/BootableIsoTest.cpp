@@ -8,6 +8,7 @@
 #include "MakeDiscFixture.h"
 #include "StandIns.h"
 #include "core/ini/Settings.h"
+#include "winutil/Files.h"
 
 using namespace discsettest;
 using namespace makedisctest;
@@ -46,9 +47,8 @@ class BootableIso : public MakeDiscTest {
 };
 
 TEST_F(BootableIso, TheRouteIsTakenForBootableBluRayDiscsWithTheToolBesideTheProgram) {
-    wchar_t module[MAX_PATH] = {};
-    ASSERT_NE(0u, GetModuleFileNameW(nullptr, module, MAX_PATH));
-    const std::wstring programFolder = std::wstring(module).substr(0, std::wstring(module).rfind(L'\\'));
+    std::wstring programFolder;
+    ASSERT_EQ(0u, winutil::GetModuleFolderPath(nullptr, &programFolder));
     const std::wstring expectedTool = programFolder + L"\\oscdimg.exe";
     besideProgram_ = expectedTool;
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "core/ini/Settings.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 namespace makedisctest {
 namespace {
@@ -61,10 +62,9 @@ void MakeDiscTest::SetUp() {
     SetEnvironmentVariableW(L"TEMP", Temp().c_str());
     g_LangAppData.AppName = L"Recovery Maker";
 
-    wchar_t module[MAX_PATH] = {};
-    ASSERT_NE(0u, GetModuleFileNameW(nullptr, module, MAX_PATH));
-    generalList_ = module;
-    generalList_ = generalList_.substr(0, generalList_.rfind(L'\\') + 1) + L"TamselSet_Exclusion.ini";
+    std::wstring programFolder;
+    ASSERT_EQ(0u, winutil::GetModuleFolderPath(nullptr, &programFolder));
+    generalList_ = programFolder + L"\\TamselSet_Exclusion.ini";
     SetGeneralList({});
 }
 

@@ -21,6 +21,7 @@
 #include "Screen.h"
 #include "core/ini/Settings.h"
 #include "resources/resource.h"
+#include "winutil/Files.h"
 
 namespace {
 
@@ -175,10 +176,7 @@ const PageTable& WizardPages() {
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    g_Folder = path;
-    g_Folder.resize(g_Folder.find_last_of(L'\\'));
+    winutil::GetModuleFolderPath(nullptr, &g_Folder);
     ReadScreenDpi();
     SetHighContrastQuery(ScriptedHighContrast);
 

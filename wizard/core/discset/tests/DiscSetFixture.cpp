@@ -56,24 +56,6 @@ std::wstring TempFolderNoSlash() {
     return folder;
 }
 
-std::vector<std::wstring> LoggedMessages(const std::wstring& function) {
-    std::vector<std::wstring> messages;
-    for (const auto& entry : logring::EntriesSince(0)) {
-        if (entry.size() == 7 && entry[4] == function)
-            messages.push_back(entry[6]);
-    }
-    return messages;
-}
-
-std::vector<std::wstring> LoggedFunctions() {
-    std::vector<std::wstring> functions;
-    for (const auto& entry : logring::EntriesSince(0)) {
-        if (entry.size() == 7)
-            functions.push_back(entry[4]);
-    }
-    return functions;
-}
-
 void DiscSetTest::SetUp() {
     ASSERT_TRUE(logring::EnsureProductFolders());
     logring::ResetRing();

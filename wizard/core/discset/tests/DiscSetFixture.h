@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LogReader.h"
 #include "TestPaths.h"
 #include "core/ini/Settings.h"
 
@@ -33,10 +34,9 @@ bool MakeRecoveryFolder(const std::wstring& folder,
 // The system temporary folder without its trailing backslash, where pieces are planned.
 std::wstring TempFolderNoSlash();
 
-// Messages the log ring received for one function since the ring was reset.
-std::vector<std::wstring> LoggedMessages(const std::wstring& function);
-// Function names of all entries since the ring was reset, oldest first.
-std::vector<std::wstring> LoggedFunctions();
+// What the log ring received since it was reset (LogReader.h).
+using logring::LoggedFunctions;
+using logring::LoggedMessages;
 
 // Resets the log ring, keeps the program-wide settings and points the storage drive at a test value.
 class DiscSetTest : public testing::Test {

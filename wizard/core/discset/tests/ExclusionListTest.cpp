@@ -9,6 +9,7 @@
 #include "DiscSetFixture.h"
 #include "core/discset/ExclusionList.h"
 #include "winutil/Handles.h"
+#include "winutil/Files.h"
 
 using namespace discsettest;
 
@@ -166,10 +167,9 @@ TEST_F(ExclusionList, TheListIsReadOnceAndCopiedOnlyIntoEnoughRoom) {
 }
 
 TEST_F(ExclusionList, TheGeneralListIsFoundBesideTheProgram) {
-    wchar_t module[MAX_PATH] = {};
-    ASSERT_NE(0u, GetModuleFileNameW(nullptr, module, MAX_PATH));
-    std::wstring beside = module;
-    beside = beside.substr(0, beside.rfind(L'\\') + 1) + L"TamselSet_Exclusion.ini";
+    std::wstring programFolder;
+    ASSERT_EQ(0u, winutil::GetModuleFolderPath(nullptr, &programFolder));
+    const std::wstring beside = programFolder + L"\\TamselSet_Exclusion.ini";
     DeleteFileW(beside.c_str());
 
     CExclusionListMgr absent;
