@@ -5,6 +5,7 @@
 #include "DriveMapping.h"
 #include "SelkinFixture.h"
 #include "TestRegistry.h"
+#include "winutil/Registry.h"
 
 namespace selkintest {
 namespace {
@@ -17,19 +18,21 @@ std::wstring Definition(wchar_t letter) {
     return QueryDosDeviceW(drive, target, 512) ? std::wstring(target) : std::wstring();
 }
 
-// The value in the given view; false when it is not there.
-bool ReadValue(const std::wstring& name, std::wstring* value, REGSAM view = KEY_WOW64_32KEY) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Key.c_str(), 0, KEY_READ | view, &h) != ERROR_SUCCESS)
+// The string value in the 32-bit view; false when it is not there.
+bool ReadValue(const std::wstring& name, std::wstring* value) {
+    const winutil::RegistryText read = winutil::ReadHklm32Text(Key, name.c_str(), 128);
+    if (!read.Read() || read.type != REG_SZ)
         return false;
-    wchar_t buffer[128] = {};
-    DWORD bytes = sizeof buffer - sizeof(wchar_t), type = 0;
-    LONG rc = RegQueryValueExW(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
-    RegCloseKey(h);
-    if (rc != ERROR_SUCCESS || type != REG_SZ)
-        return false;
-    *value = buffer;
+    *value = read.text;
     return true;
+}
+
+// True when the value is in the 64-bit view, where Selkin must never write.
+bool InNativeView(const std::wstring& name) {
+    handles::UniqueRegKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, Key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, key.Receive()) ==
+               ERROR_SUCCESS &&
+           RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 wchar_t HighestFreeLetter() {
@@ -126,7 +129,7 @@ TEST_F(MappingTest, MapRegHandsTheLetterOverAndUnmapTakesItBack) {
     std::wstring value;
     ASSERT_TRUE(ReadValue(L"DRV", &value));
     EXPECT_EQ(std::wstring(1, letter), value);
-    EXPECT_FALSE(ReadValue(L"DRV", &value, KEY_WOW64_64KEY)) << "written outside the 32-bit view";
+    EXPECT_FALSE(InNativeView(L"DRV")) << "written outside the 32-bit view";
     EXPECT_EQ(L"\\Device\\Harddisk0\\Partition2", Definition(letter));
 
     LetterOnPartition(letter, 1);

@@ -5,6 +5,7 @@
 #include "ProcessRun.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
+#include "winutil/Registry.h"
 
 namespace selkintest {
 namespace {
@@ -63,10 +64,9 @@ TEST_F(SelkinExeTest, Unmap3ReadsAndDeletesDrv3InThe32BitView) {
               run.output.find(Lines("Query Reg.\n HKLM\\SOFTWARE\\Orvelle\\RZT_SELKIN DRV3 = 'Q'\n")))
         << run.output;
     EXPECT_NE(std::string::npos, run.output.find(Lines("Target Drive not found. Abort _UnMap() \n")));
-    HKEY h = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, Key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h));
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExW(h, L"DRV3", nullptr, nullptr, nullptr, nullptr));
-    RegCloseKey(h);
+    const winutil::RegistryText drv3 = winutil::ReadHklm32Text(Key, L"DRV3", 8);
+    ASSERT_EQ(ERROR_SUCCESS, drv3.openResult);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, drv3.readResult);
 }
 
 }  // namespace
