@@ -6,8 +6,8 @@
 
 #include "Screen.h"
 #include "core/ini/Settings.h"
-#include "core/services/Common.h"
-#include "core/services/Log.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "winutil/Handles.h"
 
 namespace {

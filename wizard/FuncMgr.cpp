@@ -4,7 +4,7 @@
 #include "core/ini/ActIni.h"
 #include "core/ini/LangIni.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "resources/resource.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "core/ini/Settings.h"
 #include "core/services/BrnAppCnctor.h"
-#include "core/services/Common.h"
+#include "core/common/Common.h"
 #include "core/services/ConflictApp.h"
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/StartupChecks.h"
 #include "MainDlg.h"

@@ -8,7 +8,7 @@
 #include "DialogDesigner.h"
 #include "core/ini/LangIni.h"
 #include "core/services/AutoPlayCancel.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "resources/resource.h"
 #include "winutil/Handles.h"
 

@@ -2,7 +2,7 @@
 // first, then the two job files in the temporary folder.
 #include "MakeDisc.h"
 
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 
 namespace MkDiscDlg {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/discset/ExclusionList.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/services/BrnAppCnctor.h"
-#include "core/services/Common.h"
-#include "core/services/Log.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "pages/PageCommon.h"
 #include "state/StateIni.h"
 #include "winutil/Handles.h"

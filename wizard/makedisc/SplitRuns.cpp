@@ -11,9 +11,9 @@
 #include "PieceNaming.h"
 #include "core/discset/RcvData.h"
 #include "core/ini/Settings.h"
-#include "core/services/Common.h"
+#include "core/common/Common.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Screen.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "FnshLogic.h"
 #include "PageCommon.h"
 #include "core/ini/LangIni.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "resources/resource.h"
 
 namespace FnshDlg {

@@ -4,7 +4,7 @@
 #include "DialogDesigner.h"
 #include "FuncMgr.h"
 #include "Screen.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
 

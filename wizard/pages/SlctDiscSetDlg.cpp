@@ -15,7 +15,7 @@
 #include "core/ini/LangIni.h"
 #include "core/ini/Settings.h"
 #include "core/services/AutoPlayCancel.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
 

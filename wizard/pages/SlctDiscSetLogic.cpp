@@ -2,7 +2,7 @@
 #include "SlctDiscSetLogic.h"
 
 #include "PageCommon.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 
 namespace SlctDiscSetDlg {
 

@@ -7,7 +7,7 @@
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "winutil/Files.h"
 
 namespace {

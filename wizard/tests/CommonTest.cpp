@@ -10,7 +10,7 @@
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "core/ini/Settings.h"
-#include "core/services/Common.h"
+#include "core/common/Common.h"
 #include "core/services/Utilities.h"
 
 using namespace Orvelle::Vessa::Common;

@@ -8,7 +8,7 @@
 
 #include "LogReader.h"
 #include "TestPaths.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 
 namespace {
 

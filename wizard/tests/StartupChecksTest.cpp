@@ -12,7 +12,7 @@
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "core/ini/Settings.h"
-#include "core/services/Common.h"
+#include "core/common/Common.h"
 #include "core/services/FileLocation.h"
 #include "core/services/StartupChecks.h"
 

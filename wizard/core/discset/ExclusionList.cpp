@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/services/FileLocation.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/Utilities.h"
 #include "winutil/Handles.h"
 #include "winutil/Files.h"

@@ -9,7 +9,7 @@
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
 #include "winutil/Handles.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"

@@ -8,9 +8,9 @@
 
 #include "RcvData.h"
 #include "core/ini/BaseIniMgr.h"
-#include "core/services/Common.h"
+#include "core/common/Common.h"
 #include "core/services/FileLocation.h"
-#include "core/services/Log.h"
+#include "core/common/Log.h"
 #include "winutil/Files.h"
 
 namespace TamselSet {

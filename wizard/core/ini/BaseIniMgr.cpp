@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "../services/Common.h"
-#include "../services/Log.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "winutil/Handles.h"
 #include "winutil/Files.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Log.h"
+#include "core/common/Log.h"
 #include "winutil/Handles.h"
 
 CKVQAutoPlayCancel g_AutoPlayCancel;

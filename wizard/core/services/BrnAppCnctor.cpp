@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "../ini/BaseIniMgr.h"
+#include "core/ini/BaseIniMgr.h"
 #include "FileLocation.h"
-#include "Log.h"
+#include "core/common/Log.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
 #include "winutil/Registry.h"

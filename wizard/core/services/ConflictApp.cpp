@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Common.h"
+#include "core/common/Common.h"
 #include "winutil/Handles.h"
 #include "winutil/Registry.h"
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Common.h"
-#include "Log.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "winutil/Process.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cwchar>
 
-#include "Common.h"
-#include "Log.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "Utilities.h"
 #include "winutil/Files.h"
 

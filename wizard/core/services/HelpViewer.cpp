@@ -3,7 +3,7 @@
 
 #include <shlwapi.h>
 
-#include "Log.h"
+#include "core/common/Log.h"
 #include "winutil/Handles.h"
 
 namespace {

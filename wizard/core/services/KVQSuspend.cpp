@@ -1,7 +1,7 @@
 // Suspension of the backup product through the burning product's auxiliary program.
 #include "KVQSuspend.h"
 
-#include "Log.h"
+#include "core/common/Log.h"
 
 CKVQSuspend::~CKVQSuspend() {
     End();

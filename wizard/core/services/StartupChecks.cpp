@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "../ini/Settings.h"
-#include "Common.h"
+#include "core/ini/Settings.h"
+#include "core/common/Common.h"
 #include "ConflictApp.h"
 #include "FileLocation.h"
-#include "Log.h"
+#include "core/common/Log.h"
 #include "MessageBoxes.h"
 #include "Utilities.h"
 #include "winutil/Handles.h"

@@ -1,8 +1,8 @@
 // Disc capacity, the backup product's install folder, the storage drive's letter and the program starter.
 #include "Utilities.h"
 
-#include "../ini/Settings.h"
-#include "Log.h"
+#include "core/ini/Settings.h"
+#include "core/common/Log.h"
 #include "winutil/Files.h"
 #include "winutil/Process.h"
 #include "winutil/Registry.h"
