@@ -8,6 +8,7 @@
 
 #include "DriveMapping.h"
 #include "PartitionTable.h"
+#include "winutil/Text.h"
 
 namespace selkin {
 
@@ -29,14 +30,7 @@ std::string Fmt(const char* format, ...) {
 }
 
 std::string Narrow(const std::wstring& text) {
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
+    return winutil::WideToBytes(text, CP_ACP);
 }
 
 void _printLog(SelkinState& s, const std::string& text) {

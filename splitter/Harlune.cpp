@@ -10,6 +10,7 @@
 #include "Merge.h"
 #include "PieceNaming.h"
 #include "Split.h"
+#include "winutil/Text.h"
 
 std::wstring StartLine() {
     return L"\x51e6\x7406\x958b\x59cb\n";
@@ -33,11 +34,9 @@ void WriteConsoleText(const std::wstring& text) {
     UINT codePage = GetConsoleOutputCP();
     if (codePage == 0)
         codePage = CP_ACP;
-    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
+    const std::string bytes = winutil::WideToBytes(text, codePage);
+    if (bytes.empty())
         return;
-    std::string bytes(n, '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
     WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Profile-API info and progress files of split images, and the ANSI conversions of the hash file.
 #include "InfFiles.h"
+#include "winutil/Text.h"
 
 #include <windows.h>
 
@@ -191,26 +192,11 @@ std::wstring AnsiBytesToString(size_t count, const char* bytes) {
     size_t length = 0;
     while (length < count && bytes[length] != '\0')
         ++length;
-    if (length == 0)
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, static_cast<int>(length), nullptr, 0);
-    if (n <= 0)
-        return std::wstring();
-    std::wstring text(n, L'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, static_cast<int>(length), &text[0], n);
-    return text;
+    return winutil::BytesToWide(bytes, length, CP_THREAD_ACP);
 }
 
 std::string StringToAnsiBytes(const std::wstring& text) {
-    if (text.empty())
-        return std::string();
-    int n =
-        WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string bytes(n, '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-    return bytes;
+    return winutil::WideToBytes(text, CP_THREAD_ACP);
 }
 
 bool SameDigest(const std::wstring& a, const std::wstring& b) {

@@ -1,5 +1,7 @@
 // Appends time-stamped lines to the log file named on the command line, rotating it at its size limit.
 #include "Log.h"
+#include "winutil/Handles.h"
+#include "winutil/Text.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -15,20 +17,7 @@ namespace {
 
 // The split's piece writer runs on a second thread and may log a failure while the reader logs its
 // blocks; one line at a time keeps the appends from overwriting each other.
-class LogLock {
-  public:
-    LogLock() { InitializeCriticalSection(&cs_); }
-    ~LogLock() { DeleteCriticalSection(&cs_); }
-    LogLock(const LogLock&) = delete;
-    LogLock& operator=(const LogLock&) = delete;
-    void Enter() { EnterCriticalSection(&cs_); }
-    void Leave() { LeaveCriticalSection(&cs_); }
-
-  private:
-    CRITICAL_SECTION cs_;
-};
-
-LogLock g_logLock;
+handles::CriticalSection g_logLock;
 DWORD g_heldThread = 0;  // its lines wait in g_heldLines
 std::vector<std::wstring> g_heldLines;
 
@@ -56,17 +45,6 @@ const wchar_t* TypeLetter(int type) {
         default:
             return L"I";
     }
-}
-
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 HANDLE OpenLog() {
@@ -154,7 +132,7 @@ void PrintLog(const std::wstring& text) {
     wchar_t stamp[64];
     std::swprintf(stamp, 64, L"%02d/%02d/%02d %02d:%02d:%02d : ", now.wYear, now.wMonth, now.wDay, now.wHour,
                   now.wMinute, now.wSecond);
-    std::string bytes = ToAnsi(stamp + text) + "\r\n";
+    std::string bytes = winutil::WideToBytes(stamp + text, CP_ACP) + "\r\n";
 
     g_logLock.Enter();
     HANDLE h = OpenLog();

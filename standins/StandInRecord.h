@@ -8,6 +8,7 @@
 
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Text.h"
 
 namespace standin {
 
@@ -24,11 +25,7 @@ inline void RecordCall(HMODULE module, const std::wstring& line) {
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return;
-    const std::wstring text = line + L"\n";
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], n, nullptr, nullptr);
+    const std::string utf8 = winutil::WideToBytes(line + L"\n", CP_UTF8);
     DWORD written = 0;
     WriteFile(file.Get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "winutil/Handles.h"
+#include "winutil/Text.h"
 
 namespace testsupport {
 namespace {
@@ -74,22 +75,28 @@ bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
+std::vector<std::wstring> ReadFileLines(const std::wstring& path, UINT codePage, const std::string& separator) {
+    std::string bytes;
+    std::vector<std::wstring> lines;
+    if (!ReadFileBytes(path, &bytes))
+        return lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find(separator, start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.push_back(winutil::BytesToWide(bytes.data() + start, end - start, codePage));
+        start = end + separator.size();
+    }
+    return lines;
+}
+
 std::wstring Narrow2Wide(const std::string& s) {
-    if (s.empty())
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
+    return winutil::BytesToWide(s, CP_UTF8);
 }
 
 std::string Wide2Utf8(const std::wstring& s) {
-    if (s.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
-    return out;
+    return winutil::WideToBytes(s, CP_UTF8);
 }
 
 bool RemoveTree(const std::wstring& folder) {

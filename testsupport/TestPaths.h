@@ -1,6 +1,9 @@
 // Paths into the build and source trees as a test under Wine sees them, and throw-away folders.
 #pragma once
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 #include "winutil/Files.h"
 
@@ -21,6 +24,9 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool WriteUtf16File(const std::wstring& path, const std::wstring& text);
 // Reads a whole file; false when it cannot be read.
 bool ReadFileBytes(const std::wstring& path, std::string* bytes);
+// A file's lines decoded from the code page, each ended by the separator (the last one may lack it);
+// empty when the file cannot be read.
+std::vector<std::wstring> ReadFileLines(const std::wstring& path, UINT codePage, const std::string& separator);
 using winutil::FileExists;
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 std::wstring Narrow2Wide(const std::string& s);

@@ -7,6 +7,7 @@
 #include "ProcessRun.h"
 #include "TestImages.h"
 #include "TestPaths.h"
+#include "winutil/Text.h"
 
 using harlune_test::FilesIn;
 using harlune_test::LogLines;
@@ -25,10 +26,7 @@ using Lines = std::vector<std::wstring>;
 // the ANSI code page, which is the same for this process and its child.
 std::string ConsoleBytes(int code) {
     const std::wstring text = L"処理開始\n処理終了 " + std::to_wstring(code) + L"\n";
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-    return bytes;
+    return winutil::WideToBytes(text, CP_ACP);
 }
 
 // "E(30) Main003 : Invalid parameter" for every line of the log, without its time stamp.

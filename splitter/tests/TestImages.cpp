@@ -57,24 +57,7 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
 }
 
 std::vector<std::wstring> LogLines(const std::wstring& path) {
-    std::string bytes;
-    std::vector<std::wstring> lines;
-    if (!testsupport::ReadFileBytes(path, &bytes))
-        return lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        int n = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-        std::wstring wide(n, L'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), &wide[0], n);
-        lines.push_back(wide);
-        start = end + 2;
-    }
-    return lines;
+    return testsupport::ReadFileLines(path, CP_ACP, "\r\n");
 }
 
 std::wstring LogMessage(const std::wstring& line) {

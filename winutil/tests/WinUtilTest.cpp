@@ -11,6 +11,7 @@
 #include "winutil/Files.h"
 #include "winutil/Process.h"
 #include "winutil/Registry.h"
+#include "winutil/Text.h"
 
 namespace {
 
@@ -181,6 +182,25 @@ TEST(WinUtilProcess, AStartedProgramIsOwnedAndAFailedStartSaysWhy) {
     EXPECT_EQ(nullptr, info.hProcess);
     EXPECT_EQ(nullptr, info.hThread);
     EXPECT_EQ(0u, info.dwProcessId);
+}
+
+TEST(WinUtilText, TextAndBytesOfACodePage) {
+    struct Case {
+        std::wstring text;
+        UINT codePage;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {L"E(30) Main003", CP_ACP, "E(30) Main003"},
+        {L"\u51e6\u7406\u958b\u59cb", CP_UTF8, "\xE5\x87\xA6\xE7\x90\x86\xE9\x96\x8B\xE5\xA7\x8B"},
+        {std::wstring(L"a\0b", 3), CP_UTF8, std::string("a\0b", 3)},  // a 0 inside is kept, not an end
+        {L"", CP_UTF8, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.bytes, winutil::WideToBytes(c.text, c.codePage)) << c.bytes;
+        EXPECT_EQ(c.text, winutil::BytesToWide(c.bytes, c.codePage)) << c.bytes;
+    }
+    EXPECT_EQ(L"", winutil::BytesToWide(nullptr, 4, CP_UTF8));
 }
 
 }  // namespace

@@ -31,23 +31,7 @@ bool Control(const std::wstring& file, const std::wstring& key, const std::wstri
 }
 
 std::vector<std::wstring> Calls(const std::wstring& file) {
-    std::string bytes;
-    std::vector<std::wstring> lines;
-    if (!testsupport::ReadFileBytes(file + L".calls", &bytes))
-        return lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        const int n = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &wide[0], n);
-        lines.push_back(wide);
-        start = end + 1;
-    }
-    return lines;
+    return testsupport::ReadFileLines(file + L".calls", CP_UTF8, "\n");
 }
 
 RunningProgram::~RunningProgram() {

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "BoxWatcher.h"
+#include "TestPaths.h"
 #include "WizardSession.h"
 #include "resources/resource.h"
 
+using testsupport::Wide2Utf8;
 using wizardtest::Page;
 using wizardtest::WizardSession;
 
@@ -22,14 +24,6 @@ namespace {
 constexpr DWORD kPageTimeoutMs = 60000;
 // A disc's preparation runs the splitter once per piece of up to 2 GiB; give it room.
 constexpr DWORD kDiscTimeoutMs = 30 * 60 * 1000;
-
-std::string Utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -50,7 +44,7 @@ struct Driver {
         swprintf(number, 16, L"%02d-", ++shotNumber);
         const std::wstring path = testsupport::WriteScreenshot(window, L"wizard-" + std::wstring(number) + name);
         if (!path.empty())
-            Say("  screenshot " + Utf8(path));
+            Say("  screenshot " + Wide2Utf8(path));
     }
 
     bool Fail(const std::string& why) {
@@ -68,7 +62,7 @@ struct Driver {
         const int selected = testsupport::SelectedItem(control);
         Say(std::string("  ") + what + ":");
         for (size_t i = 0; i < items.size(); ++i)
-            Say((static_cast<int>(i) == selected ? "    > " : "      ") + Utf8(items[i]));
+            Say((static_cast<int>(i) == selected ? "    > " : "      ") + Wide2Utf8(items[i]));
     }
 
     bool Run() {
@@ -76,11 +70,11 @@ struct Driver {
         if (!wizard.WaitForPage(Page::Select, kPageTimeoutMs, &select))
             return Fail("no select page");
         Shot(wizard.Frame(), L"select");
-        Say("select page: " + Utf8(wizard.FrameText(IDC_STEP_DESCRIPTION)));
+        Say("select page: " + Wide2Utf8(wizard.FrameText(IDC_STEP_DESCRIPTION)));
         SayItems(select, IDC_DISCSET_LIST, "disc sets");
         SayItems(select, IDC_ODD_COMBO, "drives");
         SayItems(select, IDC_DISCTYPE_COMBO, "disc types");
-        Say("  discs still to make: " + Utf8(testsupport::ControlText(select, IDC_DISCCOUNT)) + "; Next");
+        Say("  discs still to make: " + Wide2Utf8(testsupport::ControlText(select, IDC_DISCCOUNT)) + "; Next");
         if (!PressForward())
             return Fail("Next cannot be pressed on the select page");
 
@@ -98,7 +92,7 @@ struct Driver {
         const int chosen = testsupport::SelectedItem(GetDlgItem(select, IDC_DISCSET_LIST));
         if (chosen < 0 || static_cast<size_t>(chosen) >= sets.size())
             return Fail("no disc set chosen on the select page after Back");
-        Say("select page again, with " + Utf8(sets[static_cast<size_t>(chosen)]) + " chosen; Next");
+        Say("select page again, with " + Wide2Utf8(sets[static_cast<size_t>(chosen)]) + " chosen; Next");
         if (!PressForward())
             return Fail("Next cannot be pressed on the select page");
         if (!wizard.WaitForPage(Page::Check, kPageTimeoutMs, &check, check))
@@ -141,7 +135,7 @@ struct Driver {
             page = window;
             ++disc;
             Shot(wizard.Frame(), L"make-" + std::to_wstring(disc));
-            Say("make page, disc " + std::to_string(disc) + ": \"" + Utf8(testsupport::ControlText(page, -1)) +
+            Say("make page, disc " + std::to_string(disc) + ": \"" + Wide2Utf8(testsupport::ControlText(page, -1)) +
                 "\"; Next");
             if (!PressForward())
                 return Fail("Next cannot be pressed on the make page");
@@ -166,13 +160,13 @@ struct Driver {
         HWND finish = nullptr;
         wizard.CurrentPage(&finish);
         Shot(wizard.Frame(), L"finish");
-        Say("finish page: " + Utf8(testsupport::ControlText(finish, IDC_REPORT)));
+        Say("finish page: " + Wide2Utf8(testsupport::ControlText(finish, IDC_REPORT)));
         std::wstring lines = testsupport::ControlText(finish, IDC_DISCLINES);
         for (size_t at = 0; at < lines.size();) {
             size_t end = lines.find(L"\r\n", at);
             if (end == std::wstring::npos)
                 end = lines.size();
-            Say("  " + Utf8(lines.substr(at, end - at)));
+            Say("  " + Wide2Utf8(lines.substr(at, end - at)));
             at = end + 2;
         }
         char timing[64];
@@ -212,7 +206,7 @@ int wmain(int argc, wchar_t** argv) {
     const bool ok = driver.Run();
     bool anyBox = false;
     for (const testsupport::SeenBox& box : boxes.Take()) {
-        Say("message box \"" + Utf8(box.caption) + "\": " + Utf8(box.text));
+        Say("message box \"" + Wide2Utf8(box.caption) + "\": " + Wide2Utf8(box.text));
         anyBox = true;
     }
     driver.wizard.Kill();

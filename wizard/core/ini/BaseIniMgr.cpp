@@ -8,6 +8,7 @@
 #include "core/common/Log.h"
 #include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Text.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ std::wstring Decode(const std::string& bytes) {
         codePage = CP_UTF8;
         start = 3;
     }
-    const int length = static_cast<int>(bytes.size() - start);
-    if (length == 0)
-        return std::wstring();
-    const int chars = MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0);
-    if (chars <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data() + start, length, &text[0], chars);
-    return text;
+    return winutil::BytesToWide(bytes.data() + start, bytes.size() - start, codePage);
 }
 
 // Everything up to the first NUL: the profile API copies entries as C strings.
