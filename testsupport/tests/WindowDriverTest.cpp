@@ -11,6 +11,7 @@
 
 #include "BoxWatcher.h"
 #include "WindowDriver.h"
+#include "winutil/Handles.h"
 
 using namespace testsupport;
 
@@ -20,16 +21,15 @@ enum { kList = 101, kCombo = 102, kComboEx = 103, kListView = 104, kHidden = 105
 
 struct Host {
     HWND dialog = nullptr;
-    HANDLE ready = nullptr;
+    handles::UniqueHandle ready;
     std::vector<std::wstring> events;  // what the dialog received, written on its thread
-    CRITICAL_SECTION lock;
+    handles::CriticalSection lock;
 };
 Host* g_host = nullptr;
 
 void Record(const std::wstring& event) {
-    EnterCriticalSection(&g_host->lock);
+    handles::Lock hold(g_host->lock);
     g_host->events.push_back(event);
-    LeaveCriticalSection(&g_host->lock);
 }
 
 INT_PTR CALLBACK HostProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -110,7 +110,7 @@ DWORD WINAPI HostThread(void*) {
     // Shown only now: a dialog caught half made, with its buttons but not yet its lists, looks like a box.
     ShowWindow(dialog, SW_SHOW);
     g_host->dialog = dialog;
-    SetEvent(g_host->ready);
+    SetEvent(g_host->ready.Get());
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!IsDialogMessageW(dialog, &msg)) {
@@ -124,36 +124,32 @@ DWORD WINAPI HostThread(void*) {
 class WindowDriverTest : public testing::Test {
   protected:
     void SetUp() override {
-        InitializeCriticalSection(&host_.lock);
-        host_.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        host_.ready.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         g_host = &host_;
-        thread_ = CreateThread(nullptr, 0, HostThread, nullptr, 0, nullptr);
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(host_.ready, 10000));
+        thread_.Reset(CreateThread(nullptr, 0, HostThread, nullptr, 0, nullptr));
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(host_.ready.Get(), 10000));
         dialog_ = host_.dialog;
     }
     void TearDown() override {
         if (IsWindow(dialog_))
             PostMessageW(dialog_, WM_COMMAND, IDCANCEL, 0);
-        WaitForSingleObject(thread_, 10000);
-        CloseHandle(thread_);
-        CloseHandle(host_.ready);
-        DeleteCriticalSection(&host_.lock);
+        WaitForSingleObject(thread_.Get(), 10000);
+        thread_.Reset();
         g_host = nullptr;
     }
     bool WaitForEvent(const std::wstring& event) {
         return WaitUntil(
             [&] {
-                EnterCriticalSection(&host_.lock);
+                handles::Lock hold(host_.lock);
                 bool seen = false;
                 for (const std::wstring& e : host_.events)
                     seen = seen || e == event;
-                LeaveCriticalSection(&host_.lock);
                 return seen;
             },
             5000);
     }
     Host host_;
-    HANDLE thread_ = nullptr;
+    handles::UniqueHandle thread_;
     HWND dialog_ = nullptr;
 };
 

@@ -13,6 +13,8 @@
 #include "TestRegistry.h"
 #include "core/discset/TamselSet.h"
 #include "core/ini/Settings.h"
+#include "winutil/Files.h"
+#include "winutil/Process.h"
 
 namespace {
 
@@ -143,20 +145,18 @@ int Load(const std::wstring& ini, const std::wstring& workFolder, double loadLim
 }
 
 bool RunChild(const std::wstring& ini, const std::wstring& workFolder, double loadLimitMs, double peakLimitMiB) {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" /load \"" + ini + L"\" \"" + workFolder + L"\" " +
-                           std::to_wstring(loadLimitMs) + L" " + std::to_wstring(peakLimitMiB);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+    std::wstring self;
+    winutil::GetModuleFilePath(nullptr, &self);
+    const std::wstring args = L"/load \"" + ini + L"\" \"" + workFolder + L"\" " + std::to_wstring(loadLimitMs) + L" " +
+                              std::to_wstring(peakLimitMiB);
+    winutil::StartOptions options;
+    options.inheritHandles = true;
+    handles::ProcessHandles child;
+    if (!winutil::StartProcess(winutil::ProgramCommandLine(self, args), options, &child))
         return false;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    WaitForSingleObject(child.Process.Get(), INFINITE);
     DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(child.Process.Get(), &exitCode);
     return exitCode == 0;
 }
 
