@@ -43,19 +43,6 @@ class Win32Device : public SelkinDevice {
     handles::UniqueFile handle_;
 };
 
-// A system string with one owner.
-class Bstr {
-  public:
-    explicit Bstr(const wchar_t* text) : bstr_(SysAllocString(text)) {}
-    ~Bstr() { SysFreeString(bstr_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR Get() const { return bstr_; }
-
-  private:
-    BSTR bstr_;
-};
-
 class Win32WmiInstance : public WmiInstance {
   public:
     explicit Win32WmiInstance(handles::ComPtr<IWbemClassObject> object) : object_(std::move(object)) {}
@@ -164,7 +151,7 @@ HRESULT Win32SelkinPlatform::CreateWmiLocator() {
 WmiResult Win32SelkinPlatform::ConnectWmi(const wchar_t* wmiNamespace) {
     if (!locator_)
         return WmiResult::Failed;
-    Bstr name(wmiNamespace);
+    handles::UniqueBstr name(SysAllocString(wmiNamespace));
     if (!name.Get())
         return WmiResult::NameNotAllocated;
     HRESULT hr =
@@ -182,7 +169,7 @@ WmiResult Win32SelkinPlatform::EnumerateInstances(const wchar_t* className,
     instances->reset();
     if (!services_)
         return WmiResult::Failed;
-    Bstr name(className);
+    handles::UniqueBstr name(SysAllocString(className));
     if (!name.Get())
         return WmiResult::NameNotAllocated;
     handles::ComPtr<IEnumWbemClassObject> e;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleauto.h>
 
 #include <utility>
 
@@ -85,6 +86,11 @@ struct ImageListTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type h) { ImageList_Destroy(h); }
 };
+struct BstrTraits {
+    using Type = BSTR;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { SysFreeString(h); }
+};
 struct FindTraits {
     using Type = HANDLE;
     static Type Invalid() { return INVALID_HANDLE_VALUE; }
@@ -103,6 +109,7 @@ using UniqueBitmap = Owner<GdiTraits<HBITMAP>>;
 using UniqueIcon = Owner<IconTraits>;  // not for shared icons (LR_SHARED), which nobody destroys
 using UniqueImageList = Owner<ImageListTraits>;
 using UniqueFind = Owner<FindTraits>;  // FindFirstFile results
+using UniqueBstr = Owner<BstrTraits>;  // SysAllocString results (links oleaut32)
 
 // A COM interface pointer with one owner, released when the owner ends.
 template <typename T>
