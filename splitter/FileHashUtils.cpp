@@ -1,4 +1,5 @@
-// Hashes a file, or its tail from an offset, in blocks through one buffer.
+// Hashes a file, or its tail from an offset, in blocks through one buffer; a file still being written is
+// followed up to where its writer has got.
 #include "FileHashUtils.h"
 
 #include "FileIO.h"
@@ -8,7 +9,8 @@
 int CFileHashUtils::CalcFileHash(std::wstring* digest,
                                  const std::wstring& path,
                                  unsigned long long offset,
-                                 DWORD blockSize) {
+                                 DWORD blockSize,
+                                 CWriteProgress* writer) {
     if (path.empty())
         return 0;
     if (!FileExists(path)) {
@@ -17,6 +19,8 @@ int CFileHashUtils::CalcFileHash(std::wstring* digest,
         return 0;
     }
     CFileIO file;
+    // The writer keeps its handle open while this one reads.
+    file.SetSharedAccess(writer != nullptr);
     if (!file.InitRead(blockSize)) {
         PrintLogMessage(kLogDetail, kLogError, L"CFileHashUtils::CalcFileHash() - Source file Init Error %ls\n",
                         path.c_str());
@@ -38,9 +42,19 @@ int CFileHashUtils::CalcFileHash(std::wstring* digest,
     unsigned long long total = 0;
     long long reads = 1;
     for (;; ++reads) {
+        DWORD want = blockSize;
+        bool complete = true;
+        if (writer) {
+            unsigned long long end = 0;
+            if (!writer->WaitPast(offset + total, &end, &complete))
+                return 0;
+            if (!complete && end - (offset + total) < want)
+                want = static_cast<DWORD>(end - (offset + total));
+        }
         const BYTE* data = nullptr;
         DWORD got = 0;
-        if (!file.Read(&data, &got)) {
+        // Before the writer is done, every byte it reported is there: an empty read is a failure.
+        if (!file.ReadAtMost(want, &data, &got) || (got == 0 && !complete)) {
             PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - Read ERROR");
             return 0;
         }

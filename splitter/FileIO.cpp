@@ -36,14 +36,14 @@ int CFileIO::Open(const std::wstring& path) {
     Close();
     path_ = path;
     if (writeMode_) {
-        handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared_ ? FILE_SHARE_READ : 0, nullptr,
-                              append_ ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shared_ ? FILE_SHARE_READ : 0, nullptr,
+                                  append_ ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     } else {
         DWORD share = shared_ ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-        handle_ = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        handle_.Reset(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     }
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_) {
         lastError_ = ::GetLastError();
         PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Open():ERROR %#08x %d %ls\n", lastError_,
                         static_cast<int>(lastError_), path.c_str());
@@ -55,14 +55,15 @@ int CFileIO::Open(const std::wstring& path) {
 }
 
 void CFileIO::Close() {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
+    handle_.Reset();
 }
 
 int CFileIO::Read(const BYTE** data, DWORD* count) {
-    if (!buffer_ || !ReadInto(buffer_.get(), bufferSize_, count))
+    return ReadAtMost(bufferSize_, data, count);
+}
+
+int CFileIO::ReadAtMost(DWORD limit, const BYTE** data, DWORD* count) {
+    if (!buffer_ || !ReadInto(buffer_.get(), limit < bufferSize_ ? limit : bufferSize_, count))
         return 0;
     *data = buffer_.get();
     return 1;
@@ -73,7 +74,7 @@ int CFileIO::ReadInto(BYTE* destination, DWORD size, DWORD* count) {
     if (!IsOpen() || !destination)
         return 0;
     DWORD got = 0;
-    if (!ReadFile(handle_, destination, size, &got, nullptr)) {
+    if (!ReadFile(handle_.Get(), destination, size, &got, nullptr)) {
         lastError_ = ::GetLastError();
         return 0;
     }
@@ -87,7 +88,7 @@ int CFileIO::Write(const void* data, DWORD count) {
     if (count == 0)
         return 1;
     DWORD written = 0;
-    if (!WriteFile(handle_, data, count, &written, nullptr)) {
+    if (!WriteFile(handle_.Get(), data, count, &written, nullptr)) {
         lastError_ = ::GetLastError();
         return 0;
     }
@@ -101,7 +102,7 @@ int CFileIO::Write(const void* data, DWORD count) {
 int CFileIO::SetFilePointer(long long offset, DWORD moveMethod) {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
-    if (!IsOpen() || !SetFilePointerEx(handle_, distance, nullptr, moveMethod)) {
+    if (!IsOpen() || !SetFilePointerEx(handle_.Get(), distance, nullptr, moveMethod)) {
         lastError_ = IsOpen() ? ::GetLastError() : ERROR_INVALID_HANDLE;
         PrintLogMessage(kLogDetail, kLogError, L"CFileIO::SetFilePointer():ERROR %#08x %d %lld\n", lastError_,
                         static_cast<int>(lastError_), offset);
@@ -112,7 +113,7 @@ int CFileIO::SetFilePointer(long long offset, DWORD moveMethod) {
 
 unsigned long long CFileIO::GetFileSize() {
     LARGE_INTEGER size;
-    if (!IsOpen() || !GetFileSizeEx(handle_, &size))
+    if (!IsOpen() || !GetFileSizeEx(handle_.Get(), &size))
         return 0;
     return static_cast<unsigned long long>(size.QuadPart);
 }
@@ -133,7 +134,54 @@ unsigned long long CFileIO::GetFileSizeSt(const std::wstring& path) {
     return file.GetFileSize();
 }
 
-int CFileIO::Copy(const std::wstring& source, const std::wstring& destination, DWORD blockSize) {
+void CWriteProgress::Advance(unsigned long long end) {
+    {
+        handles::Lock lock(lock_);
+        end_ = end;
+    }
+    if (moved_)
+        SetEvent(moved_.Get());
+}
+
+void CWriteProgress::Finish(bool failed) {
+    {
+        handles::Lock lock(lock_);
+        finished_ = true;
+        failed_ = failed;
+    }
+    if (moved_)
+        SetEvent(moved_.Get());
+}
+
+bool CWriteProgress::WaitPast(unsigned long long position, unsigned long long* end, bool* finished) {
+    for (;;) {
+        {
+            handles::Lock lock(lock_);
+            if (failed_)
+                return false;
+            if (finished_ || position < end_) {
+                *end = end_;
+                *finished = finished_;
+                return true;
+            }
+        }
+        WaitForSingleObject(moved_.Get(), INFINITE);
+    }
+}
+
+int CFileIO::Copy(const std::wstring& source,
+                  const std::wstring& destination,
+                  DWORD blockSize,
+                  CWriteProgress* progress) {
+    // A reader that follows the copy must hear that it is over, however it ends.
+    struct Over {
+        CWriteProgress* progress;
+        bool copied = false;
+        ~Over() {
+            if (progress)
+                progress->Finish(!copied);
+        }
+    } over{progress};
     if (source.empty() || destination.empty() || !FileExists(source)) {
         PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Source file not found %ls\n", source.c_str());
         return 0;
@@ -149,14 +197,14 @@ int CFileIO::Copy(const std::wstring& source, const std::wstring& destination, D
     }
     CFileIO out;
     out.InitWrite(1);
+    out.SetSharedAccess(progress != nullptr);
     if (!out.Open(destination)) {
         PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Open Error %ls", destination.c_str());
         return 0;
     }
-    return CopyBlocks(in, out, nullptr);
-}
-
-int CFileIO::CopyBlocks(CFileIO& in, CFileIO& out, const std::function<void(DWORD)>& onBlock) {
+    unsigned long long end = out.GetFileSize();
+    if (progress)
+        progress->Advance(end);
     unsigned long long total = 0;
     for (unsigned long long block = 1;; ++block) {
         const BYTE* data = nullptr;
@@ -168,11 +216,14 @@ int CFileIO::CopyBlocks(CFileIO& in, CFileIO& out, const std::function<void(DWOR
         if (got == 0) {
             PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - EOF Read %lld Byte %d total %lld", block, 0,
                             total);
+            // Closed before the readers hear of the end, so that they find every byte in place.
+            out.Close();
+            over.copied = true;
             return 1;
         }
         total += got;
-        if (onBlock)
-            onBlock(got);
+        if (progress)
+            progress->Advance(end + total);
         PrintLogMessage(kLogDetail, kLogInfo, L"CFileIO::Copy() - Read %lld Byte %d total %lld", block,
                         static_cast<int>(got), total);
     }

@@ -14,16 +14,17 @@ CHash::~CHash() {
 
 int CHash::Init() {
     Release();
-    if (!CryptAcquireContextW(&provider_, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) {
+    if (!CryptAcquireContextW(provider_.Receive(), nullptr, nullptr, PROV_RSA_AES,
+                              CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) {
         lastError_ = ::GetLastError();
-        provider_ = 0;
+        provider_.Release();  // whatever the call left there is no context
         PrintLogMessage(kLogDetail, kLogError, L"CHash::Init() - CryptAcquireContext() ERROR %#08x %d", lastError_,
                         static_cast<int>(lastError_));
         return 0;
     }
-    if (!CryptCreateHash(provider_, kCalgSha256, 0, 0, &hash_)) {
+    if (!CryptCreateHash(provider_.Get(), kCalgSha256, 0, 0, hash_.Receive())) {
         lastError_ = ::GetLastError();
-        hash_ = 0;
+        hash_.Release();
         PrintLogMessage(kLogDetail, kLogError, L"CHash::Init() - CryptCreateHash() ERROR %#08x %d", lastError_,
                         static_cast<int>(lastError_));
         Release();
@@ -33,7 +34,7 @@ int CHash::Init() {
 }
 
 int CHash::AddData(DWORD count, const BYTE* data) {
-    if (!hash_ || !CryptHashData(hash_, data, count, 0)) {
+    if (!hash_ || !CryptHashData(hash_.Get(), data, count, 0)) {
         lastError_ = hash_ ? ::GetLastError() : static_cast<DWORD>(NTE_BAD_HASH);
         PrintLogMessage(kLogDetail, kLogError, L"CHash::AddData - CryptHashData(() ERROR %#08x %d", lastError_,
                         static_cast<int>(lastError_));
@@ -45,7 +46,7 @@ int CHash::AddData(DWORD count, const BYTE* data) {
 int CHash::GetHashString(std::wstring* text) {
     BYTE value[128];
     DWORD size = sizeof value;
-    if (!hash_ || !CryptGetHashParam(hash_, HP_HASHVAL, value, &size, 0)) {
+    if (!hash_ || !CryptGetHashParam(hash_.Get(), HP_HASHVAL, value, &size, 0)) {
         lastError_ = hash_ ? ::GetLastError() : static_cast<DWORD>(NTE_BAD_HASH);
         PrintLogMessage(kLogDetail, kLogError, L"CHash::GetHashString - ERROR %#08x %d", lastError_,
                         static_cast<int>(lastError_));
@@ -56,14 +57,8 @@ int CHash::GetHashString(std::wstring* text) {
 }
 
 void CHash::Release() {
-    if (hash_) {
-        CryptDestroyHash(hash_);
-        hash_ = 0;
-    }
-    if (provider_) {
-        CryptReleaseContext(provider_, 0);
-        provider_ = 0;
-    }
+    hash_.Reset();
+    provider_.Reset();
 }
 
 std::wstring CHash::BytesToHexString(const BYTE* bytes, DWORD count) {

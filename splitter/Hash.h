@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "winutil/Handles.h"
+
 class CHash {
   public:
     CHash() = default;
@@ -25,7 +27,7 @@ class CHash {
     static std::wstring BytesToHexString(const BYTE* bytes, DWORD count);
 
   private:
-    HCRYPTPROV provider_ = 0;
-    HCRYPTHASH hash_ = 0;
+    handles::UniqueCryptProvider provider_;
+    handles::UniqueCryptHash hash_;  // declared after its provider, so destroyed before it
     DWORD lastError_ = 0;
 };

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "winutil/Handles.h"
+
 namespace {
 
 const wchar_t kSplitSection[] = L"SplitFileInfo";
@@ -42,16 +44,16 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 // The profile API can report success for a write that never reached the disk (a full disk leaves an
 // empty file), and its own reads may come from a cache, so the file's bytes are read back directly.
 bool FileHoldsKeys(const std::wstring& path, const wchar_t* section, const KeyValues& expected) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    handles::UniqueFile h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
         return false;
     std::string bytes;
     char chunk[4096];
     DWORD got = 0;
     bool readOk = true;
     while (bytes.size() < 1024 * 1024) {
-        if (!ReadFile(h, chunk, sizeof chunk, &got, nullptr)) {
+        if (!ReadFile(h.Get(), chunk, sizeof chunk, &got, nullptr)) {
             readOk = false;
             break;
         }
@@ -59,7 +61,7 @@ bool FileHoldsKeys(const std::wstring& path, const wchar_t* section, const KeyVa
             break;
         bytes.append(chunk, got);
     }
-    CloseHandle(h);
+    h.Reset();
     if (!readOk)
         return false;
     std::wstring text = AnsiBytesToString(bytes.size(), bytes.data());

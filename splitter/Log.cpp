@@ -47,13 +47,14 @@ const wchar_t* TypeLetter(int type) {
     }
 }
 
-HANDLE OpenLog() {
-    HANDLE h = CreateFileW(g_logFilePath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+handles::UniqueFile OpenLog() {
+    handles::UniqueFile h(CreateFileW(g_logFilePath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr));
+    if (!h)
         return h;
     LARGE_INTEGER zero = {};
-    SetFilePointerEx(h, zero, nullptr, FILE_END);
+    SetFilePointerEx(h.Get(), zero, nullptr, FILE_END);
     return h;
 }
 
@@ -134,9 +135,9 @@ void PrintLog(const std::wstring& text) {
                   now.wMinute, now.wSecond);
     std::string bytes = winutil::WideToBytes(stamp + text, CP_ACP) + "\r\n";
 
-    g_logLock.Enter();
-    HANDLE h = OpenLog();
-    if (h != INVALID_HANDLE_VALUE) {
+    handles::Lock lock(g_logLock);
+    handles::UniqueFile h = OpenLog();
+    if (h) {
         bool appendHere = true;
         if (g_logMaxSizeKB != -1) {
             if (g_logMaxSizeKB == 0)
@@ -145,26 +146,23 @@ void PrintLog(const std::wstring& text) {
                 g_logMaxSizeKB = 5120;
             long long limitKB = g_logMaxSizeKB;
             LARGE_INTEGER size = {};
-            if (!GetFileSizeEx(h, &size)) {
+            if (!GetFileSizeEx(h.Get(), &size)) {
                 size.QuadPart = 0;
                 limitKB = 0;
             }
             if (size.QuadPart + static_cast<long long>(bytes.size()) > limitKB * 1024) {
                 // Without a good copy the old lines are kept and this line goes on the end.
-                if (!g_logBackup || BackupLogFile(h)) {
-                    CloseHandle(h);
+                if (!g_logBackup || BackupLogFile(h.Get())) {
+                    h.Reset();
                     DeleteFileW(g_logFilePath.c_str());
                     h = OpenLog();
-                    if (h != INVALID_HANDLE_VALUE)
-                        WriteAll(h, bytes);
+                    if (h)
+                        WriteAll(h.Get(), bytes);
                     appendHere = false;
                 }
             }
         }
         if (appendHere)
-            WriteAll(h, bytes);
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
+            WriteAll(h.Get(), bytes);
     }
-    g_logLock.Leave();
 }

@@ -4,147 +4,31 @@
 
 #include "FileHashUtils.h"
 #include "FileIO.h"
-#include "Hash.h"
 #include "InfFiles.h"
 #include "Log.h"
 #include "PieceWorker.h"
 
-#include <memory>
-#include <new>
-
 namespace {
 
-// Appends a piece to the work file on the calling thread while a second thread hashes the work file from
-// an offset to its end, reading back only what has been written. The digest is the one that hashing the
-// file after the copy would give; the copy's writing hides behind the hashing.
-class CAppendHasher {
-  public:
-    explicit CAppendHasher(DWORD blockSize) : blockSize_(blockSize) {
-        InitializeCriticalSection(&lock_);
-        progress_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    }
-    ~CAppendHasher() {
-        if (progress_)
-            CloseHandle(progress_);
-        DeleteCriticalSection(&lock_);
-    }
-    CAppendHasher(const CAppendHasher&) = delete;
-    CAppendHasher& operator=(const CAppendHasher&) = delete;
-
-    // 0 with the digest, kReadFailed when the append failed, kHashFailed when the hashing did.
-    int Run(const std::wstring& piece, const std::wstring& work, unsigned long long offset, std::wstring* digest) {
-        CFileIO in;
-        if (!in.InitRead(blockSize_)) {
-            PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Source file Init Error %ls\n", piece.c_str());
-            return kReadFailed;
-        }
-        if (!in.Open(piece)) {
-            PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Open Error %ls", piece.c_str());
-            return kReadFailed;
-        }
-        CFileIO out;
-        out.InitWrite(1);
-        out.SetSharedAccess(true);
-        if (!out.Open(work)) {
-            PrintLogMessage(kLogDetail, kLogError, L"CFileIO::Copy() - Open Error %ls", work.c_str());
-            return kReadFailed;
-        }
-        unsigned long long end = out.GetFileSize();
-        Publish(end, false, false);
-        CBackgroundTask hashing;
-        bool threaded = progress_ && hashing.Start([&]() { return HashTail(work, offset, digest); });
-
-        const bool copied = CFileIO::CopyBlocks(in, out, [&](DWORD got) {
-                                end += got;
-                                Publish(end, false, false);
-                            }) != 0;
-        out.Close();
-        Publish(end, true, !copied);
-        int hashed = threaded ? hashing.Join() : (copied ? HashTail(work, offset, digest) : kHashFailed);
-        if (!copied)
-            return kReadFailed;
-        return hashed;
-    }
-
-  private:
-    void Publish(unsigned long long end, bool finished, bool failed) {
-        EnterCriticalSection(&lock_);
-        end_ = end;
-        finished_ = finished;
-        failed_ = failed;
-        LeaveCriticalSection(&lock_);
-        if (progress_)
-            SetEvent(progress_);
-    }
-
-    int HashTail(const std::wstring& work, unsigned long long offset, std::wstring* digest) {
-        std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[blockSize_]);
-        CFileIO in;
-        in.SetSharedAccess(true);
-        CHash hash;
-        if (!buffer || !in.InitRead(1) || !in.Open(work) ||
-            (offset != 0 && !in.SetFilePointer(static_cast<long long>(offset), FILE_BEGIN)) || !hash.Init()) {
-            PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash()) - Hash Initilize Error");
-            return kHashFailed;
-        }
-        unsigned long long position = offset;
-        unsigned long long total = 0;
-        long long reads = 1;
-        for (;;) {
-            EnterCriticalSection(&lock_);
-            unsigned long long end = end_;
-            bool finished = finished_;
-            bool failed = failed_;
-            LeaveCriticalSection(&lock_);
-            if (failed)
-                return kHashFailed;
-            DWORD want = blockSize_;
-            if (!finished) {
-                if (position >= end) {
-                    WaitForSingleObject(progress_, INFINITE);
-                    continue;
-                }
-                if (end - position < want)
-                    want = static_cast<DWORD>(end - position);
-            }
-            DWORD got = 0;
-            if (!in.ReadInto(buffer.get(), want, &got)) {
-                PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - Read ERROR");
-                return kHashFailed;
-            }
-            if (got == 0) {
-                // Only the end of the finished file ends the hash; before that the written bytes are there.
-                if (finished)
-                    break;
-                PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - Read ERROR");
-                return kHashFailed;
-            }
-            if (!hash.AddData(got, buffer.get())) {
-                PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - Add Hash Data Error %ls",
-                                work.c_str());
-                return kHashFailed;
-            }
-            position += got;
-            total += got;
-            PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - Read %lld Byte %d total %lld",
-                            reads++, static_cast<int>(got), total);
-        }
-        PrintLogMessage(kLogDetail, kLogInfo, L"CFileHashUtils::CalcFileHash() - EOF Read %lld Byte %d total %lld",
-                        reads, 0, total);
-        std::wstring text;
-        if (!hash.GetHashString(&text))
-            return kHashFailed;
-        *digest = text;
-        return kSuccess;
-    }
-
-    DWORD blockSize_;
-    CRITICAL_SECTION lock_;
-    HANDLE progress_ = nullptr;  // auto-reset: the copy moved on
-    unsigned long long end_ = 0;
-    bool finished_ = false;
-    bool failed_ = false;
-};
+// Appends the piece to the work file on this thread while a second thread hashes the work file from the
+// offset, reading back only what has been written: the digest that hashing the file after the copy would
+// give, with the copy's writing hidden behind the hashing. 0 with the digest, kReadFailed when the append
+// failed, kHashFailed when the hashing did.
+int AppendAndHash(const std::wstring& piece,
+                  const std::wstring& work,
+                  unsigned long long offset,
+                  DWORD blockSize,
+                  std::wstring* digest) {
+    auto hash = [&](CWriteProgress* writer) {
+        return CFileHashUtils::CalcFileHash(digest, work, offset, blockSize, writer) ? kSuccess : kHashFailed;
+    };
+    CWriteProgress progress;
+    CBackgroundTask hashing;
+    const bool threaded = progress.Usable() && hashing.Start([&]() { return hash(&progress); });
+    const bool copied = CFileIO::Copy(piece, work, blockSize, threaded ? &progress : nullptr) != 0;
+    const int hashed = threaded ? hashing.Join() : (copied ? hash(nullptr) : kHashFailed);
+    return copied ? hashed : kReadFailed;
+}
 
 }  // namespace
 
@@ -294,8 +178,7 @@ int CMerge::AppendMerge() {
     // The appended piece is hashed back from the work file while it is being appended.
     std::wstring digest;
     unsigned long long offset = (static_cast<unsigned long long>(pieceIndex_) - 1) * pieceSize_;
-    CAppendHasher appender(blockSize_);
-    int appended = appender.Run(piecePath_, workPath_, offset, &digest);
+    int appended = AppendAndHash(piecePath_, workPath_, offset, blockSize_, &digest);
     if (appended == kReadFailed) {
         PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Merge031 : File append error %ls %ls",
                          piecePath_.c_str(), workPath_.c_str());

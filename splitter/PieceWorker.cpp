@@ -2,25 +2,19 @@
 // one-job background task.
 #include "PieceWorker.h"
 
-CPieceWorker::CPieceWorker() {
-    work_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    done_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+CPieceWorker::CPieceWorker()
+    : work_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), done_(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
     if (work_ && done_)
-        thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+        thread_.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
 }
 
 CPieceWorker::~CPieceWorker() {
     if (thread_) {
         Wait();
         stop_ = true;
-        SetEvent(work_);
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        SetEvent(work_.Get());
+        WaitForSingleObject(thread_.Get(), INFINITE);
     }
-    if (work_)
-        CloseHandle(work_);
-    if (done_)
-        CloseHandle(done_);
 }
 
 void CPieceWorker::Post(CFileIO* file, CHash* hash, const BYTE* data, DWORD count) {
@@ -32,13 +26,13 @@ void CPieceWorker::Post(CFileIO* file, CHash* hash, const BYTE* data, DWORD coun
         Handle();
         return;
     }
-    ResetEvent(done_);
-    SetEvent(work_);
+    ResetEvent(done_.Get());
+    SetEvent(work_.Get());
 }
 
 int CPieceWorker::Wait() {
     if (thread_)
-        WaitForSingleObject(done_, INFINITE);
+        WaitForSingleObject(done_.Get(), INFINITE);
     int result = result_;
     result_ = 0;
     return result;
@@ -55,11 +49,11 @@ void CPieceWorker::Handle() {
 DWORD WINAPI CPieceWorker::ThreadMain(void* self) {
     auto* worker = static_cast<CPieceWorker*>(self);
     for (;;) {
-        WaitForSingleObject(worker->work_, INFINITE);
+        WaitForSingleObject(worker->work_.Get(), INFINITE);
         if (worker->stop_)
             return 0;
         worker->Handle();
-        SetEvent(worker->done_);
+        SetEvent(worker->done_.Get());
     }
 }
 
@@ -69,16 +63,15 @@ CBackgroundTask::~CBackgroundTask() {
 
 bool CBackgroundTask::Start(std::function<int()> job) {
     job_ = std::move(job);
-    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-    started_ = thread_ != nullptr;
+    thread_.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+    started_ = thread_.Valid();
     return started_;
 }
 
 int CBackgroundTask::Join() {
     if (thread_) {
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-        thread_ = nullptr;
+        WaitForSingleObject(thread_.Get(), INFINITE);
+        thread_.Reset();
     }
     return result_;
 }

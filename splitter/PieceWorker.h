@@ -8,6 +8,7 @@
 
 #include "FileIO.h"
 #include "Hash.h"
+#include "winutil/Handles.h"
 
 class CPieceWorker {
   public:
@@ -27,9 +28,9 @@ class CPieceWorker {
     static DWORD WINAPI ThreadMain(void* self);
     void Handle();
 
-    HANDLE thread_ = nullptr;
-    HANDLE work_ = nullptr;  // auto-reset: a block was posted
-    HANDLE done_ = nullptr;  // manual-reset: no block in flight
+    handles::UniqueHandle work_;  // auto-reset: a block was posted
+    handles::UniqueHandle done_;  // manual-reset: no block in flight
+    handles::UniqueHandle thread_;
     bool stop_ = false;
     CFileIO* file_ = nullptr;
     CHash* hash_ = nullptr;
@@ -56,7 +57,7 @@ class CBackgroundTask {
     static DWORD WINAPI ThreadMain(void* self);
 
     std::function<int()> job_;
-    HANDLE thread_ = nullptr;
+    handles::UniqueHandle thread_;
     bool started_ = false;
     int result_ = 0;
 };

@@ -29,7 +29,8 @@ int CheckOutputFolder(const std::wstring& folder) {
     if (FolderExists(folder, &isFile))
         return kSuccess;
     if (isFile) {
-        PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Split007 : Specified dir is not dir %ls", folder.c_str());
+        PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Split007 : Specified dir is not dir %ls",
+                         folder.c_str());
         return kNotAFolder;
     }
     PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, L"Split006 : Dir not found %ls", folder.c_str());
@@ -117,211 +118,309 @@ int CSplit::PrepareSplit() {
     return kSuccess;
 }
 
-// Reads the image once: every block goes into the whole-image hash, and the blocks of the requested pieces
-// are also written and hashed per piece by two worker threads, one block behind the reader. Two block
-// buffers alternate so that the reader fills one while the workers still use the other. When the last
-// requested piece is complete and the image goes on, the pieces are verified on a third thread while the
-// rest of the image is only hashed, with one block buffer and two half-size ones for the verification.
-int CSplit::SplitPass(std::wstring* imageDigest, CBackgroundTask* verification) {
-    CFileIO image;
-    std::unique_ptr<BYTE[]> spare(new (std::nothrow) BYTE[blockSize_]);
-    if (!spare || !image.InitRead(blockSize_)) {
+namespace {
+
+// The image read once, block by block. Every block goes into the whole-image hash on the reading thread;
+// the blocks of a requested piece are also written and hashed per piece by two worker threads, one block
+// behind the reader, through two buffers that take turns: the reader fills one while the workers still
+// use the other.
+class CImagePass {
+  public:
+    CImagePass(const std::wstring& imagePath,
+               unsigned long long imageSize,
+               DWORD blockSize,
+               unsigned long long pieceSize)
+        : imagePath_(imagePath), imageSize_(imageSize), blockSize_(blockSize), pieceSize_(pieceSize) {}
+    CImagePass(const CImagePass&) = delete;
+    CImagePass& operator=(const CImagePass&) = delete;
+
+    int Open();
+    // Blocks that belong to no requested piece: only hashed, up to the offset or the image's end.
+    int HashUpTo(unsigned long long offset);
+    int HashRest() { return HashUpTo(~0ULL); }
+    // The piece's blocks, from its start (the reader's position) to its end or the image's.
+    int WritePiece(CSplitInf* piece);
+    bool ImageEnded() const { return ended_ || position_ >= imageSize_; }
+    // From here on only the reader's own buffer is needed.
+    void ReleaseSpareBuffer() { spare_.reset(); }
+    int ImageDigest(std::wstring* digest);
+
+  private:
+    struct Block {
+        const BYTE* data = nullptr;
+        DWORD count = 0;
+    };
+
+    int ReadBlock(Block* block);
+    // An empty read ends the image; before its size only something that cut the image short ends it.
+    int CheckImageEnd();
+    // Adds the block to the whole-image hash and moves past it; a short block must be the image's last.
+    int HashBlock(const Block& block);
+    // The detail line on where reading goes on, or that it stops.
+    void NextBlock();
+    int OpenPiece(const CSplitInf& piece);
+    // Hands the block to the workers once they are done with the one before.
+    int PostPieceBlock(const Block& block, const CSplitInf& piece);
+    // Waits for the block in flight; reports a failure of its write or hash.
+    int WaitWorkers();
+    int EndPiece(CSplitInf* piece);
+
+    const std::wstring& imagePath_;
+    const unsigned long long imageSize_;
+    const DWORD blockSize_;
+    const unsigned long long pieceSize_;
+    CFileIO image_;                  // reads into its own buffer: slot 0
+    std::unique_ptr<BYTE[]> spare_;  // slot 1, while pieces are written
+    CHash imageHash_;
+    unsigned long long position_ = 0;  // image offset of the next block
+    long long blockNumber_ = 1;
+    int slot_ = 0;
+    bool ended_ = false;
+    // Declared after the buffers: the workers are stopped before the memory they read goes away.
+    CFileIO pieceFile_;
+    CHash pieceHash_;
+    unsigned long long pieceWritten_ = 0;
+    CPieceWorker writer_;
+    CPieceWorker hasher_;
+};
+
+int CImagePass::Open() {
+    spare_.reset(new (std::nothrow) BYTE[blockSize_]);
+    if (!spare_ || !image_.InitRead(blockSize_)) {
         PrintLogWithCode(kOutOfMemory, kLogNormal, kLogError, L"Split011 : Allocate memory error %ls",
                          imagePath_.c_str());
         return kOutOfMemory;
     }
-    if (!image.Open(imagePath_)) {
+    if (!image_.Open(imagePath_)) {
         PrintLogWithCode(kOpenFailed, kLogNormal, kLogError, L"Split012 : Open Error %ls", imagePath_.c_str());
         return kOpenFailed;
     }
-    CFileIO pieceFile;
-    pieceFile.InitWrite(0);
-    CHash wholeHash;
-    if (!wholeHash.Init()) {
+    pieceFile_.InitWrite(0);
+    if (!imageHash_.Init()) {
         PrintLogWithCode(kHashFailed, kLogDetail, kLogError, L"Split : Calc hash initilize error");
         return kHashFailed;
     }
-    CHash pieceHash;
-    CPieceWorker writer;
-    CPieceWorker hasher;
-    int inFlightSlot = -1;  // the buffer that the workers may still be reading
-    auto waitWorkers = [&]() -> int {
-        int written = writer.Wait();
-        int hashed = hasher.Wait();
-        inFlightSlot = -1;
-        if (written != kSuccess) {
-            PrintLogWithCode(kWriteFailed, kLogNormal, kLogError, L"Split018 : Write Error %ls",
-                             pieceFile.Path().c_str());
-            return written;
-        }
-        if (hashed != kSuccess) {
-            PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split019 : Calc hash AddData error %ls",
-                             pieceFile.Path().c_str());
-        }
-        return hashed;
-    };
+    PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - Current INDEX %d", 1);
+    return kSuccess;
+}
 
-    unsigned current = start_;
-    size_t listPos = 0;
-    bool pieceOpen = false;
-    bool allWritten = false;  // the end piece is complete; the rest of the image is only hashed
-    unsigned long long written = 0;
-    unsigned long long position = 0;
-    long long blockNumber = 1;
-    unsigned long long blockPiece = 1;
-    int slot = 0;
-
-    auto endPiece = [&]() -> int {
-        int result = waitWorkers();
+int CImagePass::HashUpTo(unsigned long long offset) {
+    while (!ended_ && position_ < offset) {
+        Block block;
+        int result = ReadBlock(&block);
         if (result != kSuccess)
             return result;
-        PrintLogMessage(kLogNormal, kLogInfo, L"Split021 : END INDEX %d  NEXTPOS = %lld", static_cast<int>(current),
-                        static_cast<long long>(position));
-        pieceFile.Close();
-        std::wstring digest;
-        if (!pieceHash.GetHashString(&digest)) {
-            PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split024 : Get Hash String Error %ls",
-                             pieceFile.Path().c_str());
-            return kHashFailed;
-        }
-        pieces_[listPos].SetHash(digest);
-        pieces_[listPos].m_size = written;
-        PrintLogMessage(kLogNormal, kLogInfo, L"Split022 : Sprit file size = %lld", static_cast<long long>(written));
-        PrintLogMessage(kLogNormal, kLogInfo, L"Split023 : Sprit Hash %ls", digest.c_str());
-        pieceHash.Release();
-        pieceOpen = false;
-        if (current < end_) {
-            ++current;
-            ++listPos;
-        } else {
-            allWritten = true;
-        }
-        return kSuccess;
-    };
-
-    PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - Current INDEX %d", 1);
-    for (;;) {
-        if (inFlightSlot == slot) {
-            int result = waitWorkers();
-            if (result != kSuccess)
-                return result;
-        }
-        const BYTE* data = nullptr;
-        DWORD got = 0;
-        int readOk = 0;
-        if (slot == 0) {
-            readOk = image.Read(&data, &got);
-        } else {
-            data = spare.get();
-            readOk = image.ReadInto(spare.get(), blockSize_, &got);
-        }
-        if (!readOk) {
-            waitWorkers();
-            PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split013 : Read ERROR %ls", imagePath_.c_str());
-            return kReadFailed;
-        }
-        PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - READ size %d", static_cast<int>(got));
-
-        unsigned long long pieceStart = (current - 1ULL) * pieceSize_;
-        if (!allWritten && !pieceOpen && position == pieceStart) {
-            PrintLogMessage(kLogNormal, kLogInfo, L"Split014 : START INDEX %d  POS = %lld", static_cast<int>(current),
-                            static_cast<long long>(position));
-            if (!pieceFile.Open(pieces_[listPos].GetSplitFilePath())) {
-                PrintLogWithCode(kOpenFailed, kLogNormal, kLogError, L"Split015 : Open Error %ls",
-                                 pieces_[listPos].GetSplitFilePath().c_str());
-                return kOpenFailed;
-            }
-            if (!pieceHash.Init()) {
-                PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split016 : Calc hash initilize error %ls",
-                                 pieces_[listPos].GetSplitFilePath().c_str());
-                return kHashFailed;
-            }
-            pieceOpen = true;
-            written = 0;
-        }
-
-        if (got == 0) {
-            // The image ends on a block boundary; before its size it ends only when something cut it short.
-            if (position < imageSize_) {
-                waitWorkers();
-                PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split020 : Unexpected read length %d %ls", 0,
-                                 imagePath_.c_str());
-                return kReadFailed;
-            }
-            if (pieceOpen) {
-                int result = endPiece();
-                if (result != kSuccess)
-                    return result;
-            }
-            break;
-        }
-
-        bool ownBlock = pieceOpen && blockPiece == current;
-        if (ownBlock) {
-            int result = waitWorkers();
-            if (result != kSuccess)
-                return result;
-            PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - %d INDEX %d POS = %lld write to file",
-                            static_cast<int>(blockNumber), static_cast<int>(current), static_cast<long long>(position));
-            writer.Post(&pieceFile, nullptr, data, got);
-            hasher.Post(nullptr, &pieceHash, data, got);
-            inFlightSlot = slot;
-            written += got;
-        }
-        if (!wholeHash.AddData(got, data)) {
-            waitWorkers();
-            PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split017 : Calc hash AddData error %ls",
-                             imagePath_.c_str());
-            return kHashFailed;
-        }
-        bool endOfImage = false;
-        if (got < blockSize_) {
-            if (position + blockSize_ <= imageSize_) {
-                waitWorkers();
-                PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split020 : Unexpected read length %d %ls",
-                                 static_cast<int>(got), imagePath_.c_str());
-                return kReadFailed;
-            }
-            endOfImage = true;
-        }
-        position += blockSize_;
-        if (ownBlock && (position == current * pieceSize_ || endOfImage)) {
-            int result = endPiece();
-            if (result != kSuccess)
-                return result;
-            if (allWritten && !endOfImage && position < imageSize_) {
-                // Only the reader's own buffer is needed from here on. Without a thread the pieces are
-                // verified after the pass.
-                spare.reset();
-                // Its lines wait until the image's digest is logged, in the order the work is described.
-                verification->Start([this]() {
-                    HoldLogOfThisThread();
-                    return VerifyPieces(blockSize_ / 2 ? blockSize_ / 2 : 1);
-                });
-            }
-        }
-        if (endOfImage) {
-            PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - exit READ loop");
-            break;
-        }
-        ++blockNumber;
-        blockPiece = position / pieceSize_ + 1;
-        PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - Current INDEX %d", static_cast<int>(blockPiece));
-        slot = allWritten ? 0 : slot ^ 1;
+        if (block.count == 0)
+            return CheckImageEnd();
+        result = HashBlock(block);
+        if (result != kSuccess)
+            return result;
+        NextBlock();
     }
-    int result = waitWorkers();
+    return kSuccess;
+}
+
+int CImagePass::WritePiece(CSplitInf* piece) {
+    const unsigned long long pieceEnd = static_cast<unsigned long long>(piece->m_index) * pieceSize_;
+    Block block;
+    int result = ReadBlock(&block);
     if (result != kSuccess)
         return result;
-    image.Close();
-    std::wstring digest;
-    if (!wholeHash.GetHashString(&digest)) {
+    result = OpenPiece(*piece);
+    if (result != kSuccess)
+        return result;
+    for (;;) {
+        if (block.count == 0) {
+            // The image ends on a block boundary inside the piece.
+            result = CheckImageEnd();
+            return result != kSuccess ? result : EndPiece(piece);
+        }
+        result = PostPieceBlock(block, *piece);
+        if (result != kSuccess)
+            return result;
+        result = HashBlock(block);
+        if (result != kSuccess)
+            return result;
+        const bool pieceDone = ended_ || position_ == pieceEnd;
+        if (pieceDone) {
+            result = EndPiece(piece);
+            if (result != kSuccess)
+                return result;
+        }
+        NextBlock();
+        if (pieceDone)
+            return kSuccess;
+        slot_ ^= 1;
+        result = ReadBlock(&block);
+        if (result != kSuccess)
+            return result;
+    }
+}
+
+int CImagePass::ImageDigest(std::wstring* digest) {
+    image_.Close();
+    std::wstring text;
+    if (!imageHash_.GetHashString(&text)) {
         PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split026 : Get Hash String Error %ls",
                          imagePath_.c_str());
         return kHashFailed;
     }
-    PrintLogMessage(kLogNormal, kLogInfo, L"Split025 : Base Hash %ls", digest.c_str());
-    *imageDigest = digest;
+    PrintLogMessage(kLogNormal, kLogInfo, L"Split025 : Base Hash %ls", text.c_str());
+    *digest = text;
     return kSuccess;
+}
+
+int CImagePass::ReadBlock(Block* block) {
+    // The workers only ever hold the other slot's block: each post waits for the one before.
+    int readOk = 0;
+    if (slot_ == 0 || !spare_) {
+        readOk = image_.Read(&block->data, &block->count);
+    } else {
+        block->data = spare_.get();
+        readOk = image_.ReadInto(spare_.get(), blockSize_, &block->count);
+    }
+    if (!readOk) {
+        WaitWorkers();
+        PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split013 : Read ERROR %ls", imagePath_.c_str());
+        return kReadFailed;
+    }
+    PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - READ size %d", static_cast<int>(block->count));
+    return kSuccess;
+}
+
+int CImagePass::CheckImageEnd() {
+    ended_ = true;
+    if (position_ < imageSize_) {
+        WaitWorkers();
+        PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split020 : Unexpected read length %d %ls", 0,
+                         imagePath_.c_str());
+        return kReadFailed;
+    }
+    return kSuccess;
+}
+
+int CImagePass::HashBlock(const Block& block) {
+    if (!imageHash_.AddData(block.count, block.data)) {
+        WaitWorkers();
+        PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split017 : Calc hash AddData error %ls",
+                         imagePath_.c_str());
+        return kHashFailed;
+    }
+    if (block.count < blockSize_) {
+        if (position_ + blockSize_ <= imageSize_) {
+            WaitWorkers();
+            PrintLogWithCode(kReadFailed, kLogNormal, kLogError, L"Split020 : Unexpected read length %d %ls",
+                             static_cast<int>(block.count), imagePath_.c_str());
+            return kReadFailed;
+        }
+        ended_ = true;
+    }
+    position_ += blockSize_;
+    return kSuccess;
+}
+
+void CImagePass::NextBlock() {
+    if (ended_) {
+        PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - exit READ loop");
+        return;
+    }
+    ++blockNumber_;
+    PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - Current INDEX %d",
+                    static_cast<int>(position_ / pieceSize_ + 1));
+}
+
+int CImagePass::OpenPiece(const CSplitInf& piece) {
+    PrintLogMessage(kLogNormal, kLogInfo, L"Split014 : START INDEX %d  POS = %lld", piece.m_index,
+                    static_cast<long long>(position_));
+    if (!pieceFile_.Open(piece.GetSplitFilePath())) {
+        PrintLogWithCode(kOpenFailed, kLogNormal, kLogError, L"Split015 : Open Error %ls",
+                         piece.GetSplitFilePath().c_str());
+        return kOpenFailed;
+    }
+    if (!pieceHash_.Init()) {
+        PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split016 : Calc hash initilize error %ls",
+                         piece.GetSplitFilePath().c_str());
+        return kHashFailed;
+    }
+    pieceWritten_ = 0;
+    return kSuccess;
+}
+
+int CImagePass::PostPieceBlock(const Block& block, const CSplitInf& piece) {
+    int result = WaitWorkers();
+    if (result != kSuccess)
+        return result;
+    PrintLogMessage(kLogDetail, kLogInfo, L"CSplit::DoSplit() - %d INDEX %d POS = %lld write to file",
+                    static_cast<int>(blockNumber_), piece.m_index, static_cast<long long>(position_));
+    writer_.Post(&pieceFile_, nullptr, block.data, block.count);
+    hasher_.Post(nullptr, &pieceHash_, block.data, block.count);
+    pieceWritten_ += block.count;
+    return kSuccess;
+}
+
+int CImagePass::WaitWorkers() {
+    int written = writer_.Wait();
+    int hashed = hasher_.Wait();
+    if (written != kSuccess) {
+        PrintLogWithCode(kWriteFailed, kLogNormal, kLogError, L"Split018 : Write Error %ls", pieceFile_.Path().c_str());
+        return written;
+    }
+    if (hashed != kSuccess) {
+        PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split019 : Calc hash AddData error %ls",
+                         pieceFile_.Path().c_str());
+    }
+    return hashed;
+}
+
+int CImagePass::EndPiece(CSplitInf* piece) {
+    int result = WaitWorkers();
+    if (result != kSuccess)
+        return result;
+    PrintLogMessage(kLogNormal, kLogInfo, L"Split021 : END INDEX %d  NEXTPOS = %lld", piece->m_index,
+                    static_cast<long long>(position_));
+    pieceFile_.Close();
+    std::wstring digest;
+    if (!pieceHash_.GetHashString(&digest)) {
+        PrintLogWithCode(kHashFailed, kLogNormal, kLogError, L"Split024 : Get Hash String Error %ls",
+                         pieceFile_.Path().c_str());
+        return kHashFailed;
+    }
+    piece->SetHash(digest);
+    piece->m_size = pieceWritten_;
+    PrintLogMessage(kLogNormal, kLogInfo, L"Split022 : Sprit file size = %lld", static_cast<long long>(pieceWritten_));
+    PrintLogMessage(kLogNormal, kLogInfo, L"Split023 : Sprit Hash %ls", digest.c_str());
+    pieceHash_.Release();
+    return kSuccess;
+}
+
+}  // namespace
+
+// The split pass in the order of the image: the blocks before the first requested piece are only hashed;
+// the requested pieces are written; when the image goes on after them, the written pieces are verified on
+// a thread of their own (with two half-size buffers, the spare one given back) while the rest is only
+// hashed.
+int CSplit::SplitPass(std::wstring* imageDigest, CBackgroundTask* verification) {
+    CImagePass pass(imagePath_, imageSize_, blockSize_, pieceSize_);
+    int result = pass.Open();
+    if (result == kSuccess)
+        result = pass.HashUpTo((start_ - 1ULL) * pieceSize_);
+    for (size_t i = 0; result == kSuccess && i < pieces_.size(); ++i)
+        result = pass.WritePiece(&pieces_[i]);
+    if (result != kSuccess)
+        return result;
+    if (!pass.ImageEnded()) {
+        pass.ReleaseSpareBuffer();
+        // Its lines wait until the image's digest is logged, in the order the work is described. Without a
+        // thread the pieces are verified after the pass.
+        verification->Start([this]() {
+            HoldLogOfThisThread();
+            return VerifyPieces(blockSize_ / 2 ? blockSize_ / 2 : 1);
+        });
+    }
+    result = pass.HashRest();
+    if (result != kSuccess)
+        return result;
+    return pass.ImageDigest(imageDigest);
 }
 
 int CSplit::VerifyPieces(DWORD bufferSize) {

@@ -2,9 +2,10 @@
 // its handle once, cannot be copied, and can be moved.
 #pragma once
 #include <windows.h>
-
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <oleauto.h>
+#include <wincrypt.h>
 
 #include <utility>
 
@@ -97,6 +98,17 @@ struct FindTraits {
     static void Close(Type h) { FindClose(h); }
 };
 
+struct CryptProviderTraits {
+    using Type = HCRYPTPROV;
+    static Type Invalid() { return 0; }
+    static void Close(Type h) { CryptReleaseContext(h, 0); }
+};
+struct CryptHashTraits {
+    using Type = HCRYPTHASH;
+    static Type Invalid() { return 0; }
+    static void Close(Type h) { CryptDestroyHash(h); }
+};
+
 using UniqueHandle = Owner<KernelTraits>;  // process, thread, mutex, event, token
 using UniqueFile = Owner<FileTraits>;      // CreateFile results
 using UniqueRegKey = Owner<RegKeyTraits>;
@@ -110,6 +122,8 @@ using UniqueIcon = Owner<IconTraits>;  // not for shared icons (LR_SHARED), whic
 using UniqueImageList = Owner<ImageListTraits>;
 using UniqueFind = Owner<FindTraits>;  // FindFirstFile results
 using UniqueBstr = Owner<BstrTraits>;  // SysAllocString results (links oleaut32)
+using UniqueCryptProvider = Owner<CryptProviderTraits>;
+using UniqueCryptHash = Owner<CryptHashTraits>;  // destroy it before its provider
 
 // A COM interface pointer with one owner, released when the owner ends.
 template <typename T>

@@ -2,12 +2,14 @@
 // and the log's line format, threshold and ".BAK" rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "FileHashUtils.h"
 #include "FileIO.h"
 #include "Hash.h"
 #include "Log.h"
+#include "PieceWorker.h"
 #include "TestImages.h"
 #include "TestPaths.h"
 
@@ -97,6 +99,50 @@ TEST(HashService, FileHashFromOffsets) {
     EXPECT_EQ(0, CFileHashUtils::CalcFileHash(&digest, dir.Path(), 0));  // a folder is no file
     EXPECT_EQ(0, CFileHashUtils::CalcFileHash(&digest, L"", 0));
     EXPECT_EQ(L"unchanged", digest);
+}
+
+// The merge hashes what it appends while it appends it: the hash follows the writer, reading only what it
+// was told is there, and fails when the writer does.
+TEST(HashService, FileHashFollowsAWriterOnAnotherThread) {
+    TempDir dir;
+    const std::string head = PatternBytes(5000, 3);
+    const std::string tail = PatternBytes(23456, 4);
+    struct Case {
+        const char* name;
+        bool writerFails;
+        int result;
+    };
+    const Case cases[] = {{"follows", false, 1}, {"writer fails", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = dir / L"work.bin";
+        ASSERT_TRUE(WriteFileBytes(path, head));
+        CFileIO out;
+        out.InitWrite(1);
+        out.SetSharedAccess(true);
+        ASSERT_TRUE(out.Open(path));
+        CWriteProgress progress;
+        ASSERT_TRUE(progress.Usable());
+        unsigned long long end = head.size();
+        progress.Advance(end);
+        std::wstring digest = L"unchanged";
+        CBackgroundTask hashing;
+        ASSERT_TRUE(hashing.Start(
+            [&]() { return CFileHashUtils::CalcFileHash(&digest, path, head.size() - 100, 4096, &progress); }));
+        // Steps of odd sizes, smaller and larger than the hash's block.
+        for (size_t at = 0, step = 777; at < tail.size(); at += step, step = step * 3 % 9001 + 1) {
+            const DWORD count = static_cast<DWORD>(std::min(step, tail.size() - at));
+            ASSERT_TRUE(out.Write(tail.data() + at, count));
+            end += count;
+            progress.Advance(end);
+            Sleep(0);
+        }
+        out.Close();
+        progress.Finish(c.writerFails);
+        EXPECT_EQ(c.result, hashing.Join());
+        EXPECT_EQ(c.result ? Sha256(head.substr(head.size() - 100) + tail) : L"unchanged", digest);
+        ASSERT_TRUE(DeleteFileW(path.c_str()));
+    }
 }
 
 TEST(FileService, OpenModesReadAndWrite) {
