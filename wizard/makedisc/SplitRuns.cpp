@@ -28,69 +28,36 @@ constexpr wchar_t kSplitToolLog[] = L"Orvelle\\Zarvik\\Brenlow\\Harlune.log";
 constexpr size_t kEntryChars = 260;
 constexpr size_t kMaxEntryChars = kEntryChars - 1;
 
-// The whole plan of an image task's data folder for a disc type: one line per disc, LF after each line,
-// TAB between the paths of a line, an empty line at the end. The one place the planner is asked.
-bool ReadPlanText(const std::wstring& dataFolder, int discType, const std::wstring& logText, std::wstring* text) {
-    DWORD discCount = 0;
-    DWORD fileCount = 0;
-    if (!TamselSet::GetRcvDataInfo(dataFolder.c_str(), discType, &discCount, &fileCount, nullptr, 0, logText)) {
+// The plan of an image task's data folder for a disc type. The one place the planner is asked.
+bool PlanOf(const std::wstring& dataFolder, int discType, const std::wstring& logText, TamselSet::RcvDataPlan* plan) {
+    *plan = TamselSet::PlanRcvDataForDisc(dataFolder, discType, logText);
+    if (!plan->Planned) {
         Log(kGetImageFilePaths, dataFolder);
         return false;
     }
-    const ULONGLONG capacity = static_cast<ULONGLONG>(fileCount) * (kEntryChars + 1) + 1;
-    if (capacity > MAXDWORD) {
-        Log(kGetImageFilePaths, dataFolder);
-        return false;
-    }
-    std::vector<wchar_t> buffer(static_cast<size_t>(capacity), L'\0');
-    if (!TamselSet::GetRcvDataInfo(dataFolder.c_str(), discType, &discCount, &fileCount, buffer.data(),
-                                   static_cast<DWORD>(capacity), logText)) {
-        Log(kGetImageFilePaths, dataFolder);
-        return false;
-    }
-    text->assign(buffer.data());
     return true;
 }
 
-// The entries of one line of the plan text, counted from 0.
-bool PlanLine(const std::wstring& text, DWORD line, std::vector<std::wstring>* entries) {
+// The entries of one disc of the plan, counted from 0.
+bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::wstring>* entries) {
     entries->clear();
-    size_t position = 0;
-    DWORD lineNumber = 0;
-    bool found = false;
-    while (position < text.size() && text[position] != L'\n') {
-        const size_t lineEnd = text.find(L'\n', position);
-        if (lineEnd == std::wstring::npos) {
-            Log(kGetImageFilePaths, text.substr(position));
+    // A disc the plan does not have would be written empty.
+    if (line >= plan.DiscCount()) {
+        Log(kGetImageFilePaths, LogHexHex(line, plan.DiscCount()));
+        return false;
+    }
+    for (const std::wstring& entry : plan.Discs[line]) {
+        if (entries->size() >= kMaxDiscEntries) {
+            Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));
+            Log(kGetImageFilePaths, entry);
             return false;
         }
-        while (position <= lineEnd) {
-            size_t entryEnd = text.find(L'\t', position);
-            if (entryEnd == std::wstring::npos || entryEnd > lineEnd)
-                entryEnd = lineEnd;
-            if (lineNumber == line) {
-                found = true;
-                const std::wstring entry = text.substr(position, entryEnd - position);
-                if (entries->size() >= kMaxDiscEntries) {
-                    Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));
-                    Log(kGetImageFilePaths, entry);
-                    return false;
-                }
-                // Longer than a path may be: the splitter could not make it, nor the engine read it.
-                if (entry.size() > kMaxEntryChars) {
-                    Log(kGetImageFilePaths, entry);
-                    return false;
-                }
-                entries->push_back(entry);
-            }
-            position = entryEnd + 1;
+        // Longer than a path may be: the splitter could not make it, nor the engine read it.
+        if (entry.size() > kMaxEntryChars) {
+            Log(kGetImageFilePaths, entry);
+            return false;
         }
-        ++lineNumber;
-    }
-    // A disc the plan does not have would be written empty.
-    if (!found) {
-        Log(kGetImageFilePaths, LogHexHex(line, lineNumber));
-        return false;
+        entries->push_back(entry);
     }
     return true;
 }
@@ -153,8 +120,8 @@ bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
         Log(kGetImageFilePaths);
         return false;
     }
-    std::wstring plan;
-    return ReadPlanText(dataFolder, discType, logText, &plan) && PlanLine(plan, line, entries);
+    TamselSet::RcvDataPlan plan;
+    return PlanOf(dataFolder, discType, logText, &plan) && PlanLine(plan, line, entries);
 }
 
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
@@ -217,9 +184,9 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
         folder.pop_back();
 
     // The image the plan was made from: the information file's name with "wim".
-    std::wstring plan;
+    TamselSet::RcvDataPlan plan;
     std::vector<std::wstring> firstLine;
-    if (!ReadPlanText(folder, block->DiscType, block->ActIniPath, &plan) || !PlanLine(plan, 0, &firstLine) ||
+    if (!PlanOf(folder, block->DiscType, block->ActIniPath, &plan) || !PlanLine(plan, 0, &firstLine) ||
         firstLine.empty()) {
         Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
         return false;

@@ -2,17 +2,14 @@
 // disc by disc, the image as pieces of the configured size.
 #include "RcvData.h"
 
-#include <algorithm>
-#include <cwchar>
-
 #include "PieceNaming.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "winutil/Handles.h"
 #include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace TamselSet {
 namespace {
@@ -26,23 +23,6 @@ constexpr wchar_t kImageExt[] = L"wim";
 constexpr wchar_t kImageInfoSection[] = L"ImageFileInfo";
 constexpr wchar_t kImageInfoKey[] = L"ImageInfo";
 constexpr DWORD kImageInfoChars = 100;
-
-void ClearBuffer(wchar_t* planText, DWORD capacity) {
-    if (planText && capacity > 0)
-        std::fill(planText, planText + capacity, L'\0');
-}
-
-void ResetPlan(DWORD* discCount, DWORD* fileCount, wchar_t* planText, DWORD capacity) {
-    if (discCount)
-        *discCount = 0;
-    if (fileCount)
-        *fileCount = 0;
-    ClearBuffer(planText, capacity);
-}
-
-ULONGLONG PieceSizeSetting() {
-    return static_cast<ULONGLONG>(g_ActRcvDataData.SplitWimFileSize_MB) * 1048576ull;
-}
 
 // The system's temporary folder, where the pieces are made, without its trailing backslash.
 bool TempFolder(std::wstring* folder) {
@@ -60,37 +40,58 @@ bool TempFolder(std::wstring* folder) {
 struct PlanItem {
     ULONGLONG size = 0;
     DWORD files = 0;
-    std::wstring entries;  // TAB-separated
+    std::vector<std::wstring> entries;
 };
 
 }  // namespace
 
-bool ChkFileSizeAndAddRcvDataFileList(DWORD* discCount,
-                                      DWORD* fileCount,
-                                      const std::wstring& path,
-                                      ULONGLONG writableSize,
-                                      ULONGLONG* runningTotal,
-                                      wchar_t* planText,
-                                      DWORD capacity) {
-    if (!discCount || !fileCount || !runningTotal) {
-        Log(kChkFileSize);
-        ResetPlan(discCount, fileCount, planText, capacity);
-        return false;
+RcvDataSettings RcvDataSettingsFor(int discType, const std::wstring& actIniPath) {
+    RcvDataSettings settings;
+    settings.WritableSize = GetWritableDiscSize(discType);
+    settings.PieceSize = static_cast<ULONGLONG>(g_ActRcvDataData.SplitWimFileSize_MB) * 1048576ull;
+    settings.PieceInfoSize = static_cast<ULONGLONG>(g_ActRcvDataData.SplitWimInfFileSize_KB) * 1024ull;
+    settings.HashFileSize = static_cast<ULONGLONG>(g_ActRcvDataData.WimHashFileSize_KB) * 1024ull;
+    settings.HashFileName = g_ActRcvDataData.WimHashFileName;
+    settings.ImageInfo32 = g_ActRcvDataData.Inf_ImageInfo_32;
+    settings.ImageInfo64 = g_ActRcvDataData.Inf_ImageInfo_64;
+    if (!TempFolder(&settings.PieceFolder)) {
+        settings.PieceFolderError = GetLastError();
+        settings.PieceFolder.clear();
     }
+    settings.ActIniPath = actIniPath;
+    return settings;
+}
+
+std::wstring RcvDataPlan::Text() const {
+    std::wstring text;
+    for (const std::vector<std::wstring>& disc : Discs) {
+        for (size_t i = 0; i < disc.size(); ++i) {
+            if (i > 0)
+                text += L'\t';
+            text += disc[i];
+        }
+        text += L'\n';
+    }
+    return text + L'\n';
+}
+
+bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSettings& settings, RcvDataPlan* plan) {
+    auto fail = [plan]() {
+        *plan = RcvDataPlan();
+        return false;
+    };
     ULONGLONG fileSize = 0;
     {
         handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             Log(kChkFileSize, LogHexPath(GetLastError(), path));
-            ResetPlan(discCount, fileCount, planText, capacity);
-            return false;
+            return fail();
         }
         LARGE_INTEGER size = {};
         if (!GetFileSizeEx(file.Get(), &size)) {
             Log(kChkFileSize, LogHexPath(GetLastError(), path));
-            ResetPlan(discCount, fileCount, planText, capacity);
-            return false;
+            return fail();
         }
         fileSize = static_cast<ULONGLONG>(size.QuadPart);
     }
@@ -101,143 +102,105 @@ bool ChkFileSizeAndAddRcvDataFileList(DWORD* discCount,
     const std::wstring extension = dot == std::wstring::npos ? std::wstring() : fileName.substr(dot);
     if (extension.size() < 2) {
         Log(kChkFileSize, extension);
-        ResetPlan(discCount, fileCount, planText, capacity);
-        return false;
+        return fail();
     }
     const bool isImage = extension.compare(1, std::wstring::npos, kImageExt) == 0;
-
-    const ULONGLONG pieceSize = PieceSizeSetting();
-    const ULONGLONG infoSize = static_cast<ULONGLONG>(g_ActRcvDataData.SplitWimInfFileSize_KB) * 1024ull;
-    const ULONGLONG hashSize = static_cast<ULONGLONG>(g_ActRcvDataData.WimHashFileSize_KB) * 1024ull;
-    const std::wstring& hashName = g_ActRcvDataData.WimHashFileName;
-    std::wstring tempFolder;
     if (isImage) {
         // A piece size of 0 would never cover the image.
-        if (pieceSize == 0) {
+        if (settings.PieceSize == 0) {
             Log(kChkFileSize, LogHex(0));
-            ResetPlan(discCount, fileCount, planText, capacity);
-            return false;
+            return fail();
         }
-        if (!TempFolder(&tempFolder)) {
-            Log(kChkFileSize, LogHex(GetLastError()));
-            ResetPlan(discCount, fileCount, planText, capacity);
-            return false;
+        if (settings.PieceFolder.empty()) {
+            Log(kChkFileSize, LogHex(settings.PieceFolderError));
+            return fail();
         }
     }
+    if (plan->Discs.empty())
+        plan->Discs.emplace_back();
 
     // Pieces are produced one at a time: a small piece size can give very many of them.
-    const ULONGLONG itemCount = isImage ? (fileSize + pieceSize - 1) / pieceSize : 1;
+    const ULONGLONG itemCount = isImage ? (fileSize + settings.PieceSize - 1) / settings.PieceSize : 1;
     for (ULONGLONG k = 1; k <= itemCount; ++k) {
         PlanItem item;
-        std::wstring piecePath;
-        std::wstring pieceInfoPath;
         if (isImage) {
-            piecePath = MakeSplitFilePath(path, tempFolder, static_cast<unsigned>(k));
-            pieceInfoPath = MakeInfFilePath(piecePath);
+            const std::wstring piecePath = MakeSplitFilePath(path, settings.PieceFolder, static_cast<unsigned>(k));
             if (piecePath.empty() || k > UINT_MAX) {
                 Log(kChkFileSize, path);
-                ResetPlan(discCount, fileCount, planText, capacity);
-                return false;
+                return fail();
             }
-            item.size = pieceSize + infoSize;
+            item.size = settings.PieceSize + settings.PieceInfoSize;
             item.files = 2;
             // An empty hash-file name means no hash file travels with the first piece.
-            if (k == 1 && !hashName.empty()) {
-                item.size += hashSize;
+            if (k == 1 && !settings.HashFileName.empty()) {
+                item.size += settings.HashFileSize;
                 item.files = 3;
-                item.entries = tempFolder + L"\\" + hashName + L"\t";
+                item.entries.push_back(settings.PieceFolder + L"\\" + settings.HashFileName);
             }
-            item.entries += piecePath + L"\t" + pieceInfoPath;
+            item.entries.push_back(piecePath);
+            item.entries.push_back(MakeInfFilePath(piecePath));
         } else {
             item.size = fileSize;
             item.files = 1;
-            item.entries = path;
+            item.entries.push_back(path);
         }
 
-        if (item.size > writableSize) {
+        if (item.size > settings.WritableSize) {
+            const ULONGLONG w = settings.WritableSize;
             Log(kChkFileSize, path);
-            Log(kChkFileSize,
-                LogHexHex(static_cast<DWORD>(writableSize >> 32), static_cast<DWORD>(writableSize & 0xffffffffu)));
+            Log(kChkFileSize, LogHexHex(static_cast<DWORD>(w >> 32), static_cast<DWORD>(w & 0xffffffffu)));
             Log(kChkFileSize,
                 LogHexHex(static_cast<DWORD>(item.size >> 32), static_cast<DWORD>(item.size & 0xffffffffu)));
-            ResetPlan(discCount, fileCount, planText, capacity);
-            ShowBuiltInMessageBox(nullptr, kOversizeMessage, MB_OK | MB_ICONERROR);
+            fail();
+            plan->ItemOverDisc = true;
             return false;
         }
 
-        *fileCount += item.files;
-        *runningTotal += item.size;
-        wchar_t separator = L'\t';
-        if (*runningTotal > writableSize) {
-            ++*discCount;
-            *runningTotal = item.size;
-            separator = L'\n';
+        plan->FileCount += item.files;
+        plan->RunningTotal += item.size;
+        if (plan->RunningTotal > settings.WritableSize) {
+            plan->Discs.emplace_back();
+            plan->RunningTotal = item.size;
         }
-        if (planText) {
-            std::wstring text;
-            // Only the very first entry of the text goes without a separator.
-            if (*fileCount > item.files)
-                text += separator;
-            text += item.entries;
-            const size_t length = wcsnlen(planText, capacity);
-            if (static_cast<ULONGLONG>(length) + text.size() + 1 > capacity) {
-                Log(kChkFileSize, LogHexHex(capacity, static_cast<DWORD>(length + text.size() + 1)));
-                Log(kChkFileSize, piecePath);
-                Log(kChkFileSize, pieceInfoPath);
-                Log(kChkFileSize, path);
-                ResetPlan(discCount, fileCount, planText, capacity);
-                return false;
-            }
-            std::copy(text.begin(), text.end(), planText + length);
-            planText[length + text.size()] = L'\0';
-        }
+        std::vector<std::wstring>& disc = plan->Discs.back();
+        disc.insert(disc.end(), item.entries.begin(), item.entries.end());
     }
     return true;
 }
 
-bool GetRcvDataInfo(const wchar_t* folder,
-                    int discType,
-                    DWORD* discCount,
-                    DWORD* fileCount,
-                    wchar_t* planText,
-                    DWORD capacity,
-                    const std::wstring& actIniPath) {
-    auto fail = [&](const std::wstring& message, int line = __builtin_LINE()) {
+RcvDataPlan GetRcvDataInfo(const std::wstring& folder, const RcvDataSettings& settings) {
+    RcvDataPlan plan;
+    auto fail = [&plan](const std::wstring& message, int line = __builtin_LINE()) {
         Log(kGetRcvDataInfo, message, line);
-        ResetPlan(discCount, fileCount, planText, capacity);
-        return false;
+        const bool overDisc = plan.ItemOverDisc;
+        plan = RcvDataPlan();
+        plan.ItemOverDisc = overDisc;
+        return plan;
     };
-    if (!folder || !discCount || !fileCount)
+    if (folder.empty())
         return fail(std::wstring());
     std::wstring dataFolder = folder;
-    if (!dataFolder.empty() && dataFolder.back() == L'\\')
+    if (dataFolder.back() == L'\\')
         dataFolder.pop_back();
     if (!winutil::FolderExists(dataFolder))
         return fail(dataFolder);
-    const ULONGLONG writableSize = GetWritableDiscSize(discType);
-    if (writableSize == 0 || PieceSizeSetting() == 0)
-        return fail(actIniPath);
-
-    *discCount = 1;
-    *fileCount = 0;
-    ULONGLONG runningTotal = 0;
-    ClearBuffer(planText, capacity);
+    if (settings.WritableSize == 0 || settings.PieceSize == 0)
+        return fail(settings.ActIniPath);
 
     const std::wstring pattern = dataFolder + L"\\*.inf";
     std::wstring infoPath;
     {
         WIN32_FIND_DATAW found = {};
-        const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
+        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+        if (!search)
             return fail(pattern);
-        FindClose(search);
         infoPath = dataFolder + L"\\" + found.cFileName;
     }
 
     wchar_t imageInfo[kImageInfoChars] = {};
     GetPrivateProfileStringW(kImageInfoSection, kImageInfoKey, L"", imageInfo, kImageInfoChars, infoPath.c_str());
-    const std::wstring& expected32 = g_ActRcvDataData.Inf_ImageInfo_32;
-    const std::wstring& expected64 = g_ActRcvDataData.Inf_ImageInfo_64;
+    const std::wstring& expected32 = settings.ImageInfo32;
+    const std::wstring& expected64 = settings.ImageInfo64;
     if (!expected32.empty() || !expected64.empty()) {
         const bool matches =
             (!expected32.empty() && expected32 == imageInfo) || (!expected64.empty() && expected64 == imageInfo);
@@ -245,8 +208,7 @@ bool GetRcvDataInfo(const wchar_t* folder,
             return fail(LogPair(imageInfo, infoPath));
     }
 
-    if (!ChkFileSizeAndAddRcvDataFileList(discCount, fileCount, infoPath, writableSize, &runningTotal, planText,
-                                          capacity))
+    if (!ChkFileSizeAndAddRcvDataFileList(infoPath, settings, &plan))
         return fail(infoPath);
 
     const std::wstring base = infoPath.substr(0, infoPath.rfind(L'.') + 1);
@@ -254,27 +216,24 @@ bool GetRcvDataInfo(const wchar_t* folder,
         const std::wstring companion = base + extension;
         if (!winutil::FileExists(companion))
             break;
-        if (!ChkFileSizeAndAddRcvDataFileList(discCount, fileCount, companion, writableSize, &runningTotal, planText,
-                                              capacity))
+        if (!ChkFileSizeAndAddRcvDataFileList(companion, settings, &plan))
             return fail(companion);
     }
 
     const std::wstring imagePath = base + kImageExt;
     if (!winutil::FileExists(imagePath))
         return fail(imagePath);
-    if (!ChkFileSizeAndAddRcvDataFileList(discCount, fileCount, imagePath, writableSize, &runningTotal, planText,
-                                          capacity))
+    if (!ChkFileSizeAndAddRcvDataFileList(imagePath, settings, &plan))
         return fail(imagePath);
+    plan.Planned = true;
+    return plan;
+}
 
-    if (planText) {
-        const size_t length = wcsnlen(planText, capacity);
-        if (static_cast<ULONGLONG>(length) + 2 + 1 > capacity)
-            return fail(LogHexHex(capacity, static_cast<DWORD>(length + 2)));
-        planText[length] = L'\n';
-        planText[length + 1] = L'\n';
-        planText[length + 2] = L'\0';
-    }
-    return true;
+RcvDataPlan PlanRcvDataForDisc(const std::wstring& folder, int discType, const std::wstring& actIniPath) {
+    RcvDataPlan plan = GetRcvDataInfo(folder, RcvDataSettingsFor(discType, actIniPath));
+    if (plan.ItemOverDisc)
+        ShowBuiltInMessageBox(nullptr, kOversizeMessage, MB_OK | MB_ICONERROR);
+    return plan;
 }
 
 }  // namespace TamselSet

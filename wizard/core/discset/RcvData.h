@@ -3,28 +3,51 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace TamselSet {
 
-// Checks the recovery data in a folder and plans it for a disc type. The plan text, when a buffer is given,
-// holds one line per disc (LF between lines, TAB between paths) and ends with two LFs. The action INI path
-// only names the settings in a log line.
-bool GetRcvDataInfo(const wchar_t* folder,
-                    int discType,
-                    DWORD* discCount,
-                    DWORD* fileCount,
-                    wchar_t* planText,
-                    DWORD capacity,
-                    const std::wstring& actIniPath);
+// What a plan is made with: the disc type's writable size and the recovery-data settings, all in bytes.
+struct RcvDataSettings {
+    ULONGLONG WritableSize = 0;
+    ULONGLONG PieceSize = 0;
+    ULONGLONG PieceInfoSize = 0;
+    ULONGLONG HashFileSize = 0;
+    std::wstring HashFileName;  // empty: no hash file travels with the first piece
+    std::wstring ImageInfo32;   // the information file's accepted kinds; both empty: any
+    std::wstring ImageInfo64;
+    std::wstring PieceFolder;    // where the pieces are made, without a trailing backslash
+    DWORD PieceFolderError = 0;  // why there is no piece folder
+    std::wstring ActIniPath;     // only names the settings in a log line
+};
 
-// Plans one file, or the pieces of the image (extension "wim"), on top of a plan begun by the caller.
-bool ChkFileSizeAndAddRcvDataFileList(DWORD* discCount,
-                                      DWORD* fileCount,
-                                      const std::wstring& path,
-                                      ULONGLONG writableSize,
-                                      ULONGLONG* runningTotal,
-                                      wchar_t* planText,
-                                      DWORD capacity);
+// The settings of this run for a disc type: the action INI's values read at start-up and the system's
+// temporary folder.
+RcvDataSettings RcvDataSettingsFor(int discType, const std::wstring& actIniPath);
+
+// A plan of recovery data, or why there is none.
+struct RcvDataPlan {
+    bool Planned = false;
+    bool ItemOverDisc = false;  // not planned because one item is larger than the disc
+    DWORD FileCount = 0;
+    std::vector<std::vector<std::wstring>> Discs;  // the paths on each disc, in planning order
+    ULONGLONG RunningTotal = 0;                    // bytes planned on the last disc
+
+    DWORD DiscCount() const { return static_cast<DWORD>(Discs.size()); }
+    // One line per disc, TAB between its paths, LF after each line and one more at the end.
+    std::wstring Text() const;
+};
+
+// Checks the recovery data in a folder and plans it; shows nothing.
+RcvDataPlan GetRcvDataInfo(const std::wstring& folder, const RcvDataSettings& settings);
+
+// Plans one file, or the pieces of the image (extension "wim"), on top of a plan begun by the caller; on
+// failure the plan is left empty.
+bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSettings& settings, RcvDataPlan* plan);
+
+// The plan of a task's folder for a disc type with this run's settings; an item larger than the disc is
+// also told to the user, from the calling thread without an owner window.
+RcvDataPlan PlanRcvDataForDisc(const std::wstring& folder, int discType, const std::wstring& actIniPath);
 
 // Shown when a single planned item is larger than the disc.
 constexpr wchar_t kOversizeMessage[] =

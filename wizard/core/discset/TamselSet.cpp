@@ -186,13 +186,12 @@ bool CheckTask(FileChecks* checks,
             task->DiscCount = 1;
             return true;
         case TaskType_Image: {
-            DWORD discs = 0;
-            DWORD files = 0;
-            if (!GetRcvDataInfo(task->Folder.c_str(), discType, &discs, &files, nullptr, 0, actIniPath)) {
+            const RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
+            if (!plan.Planned) {
                 Log(kLoadTaskData, typeText);
                 return false;
             }
-            task->DiscCount = discs;
+            task->DiscCount = plan.DiscCount();
             return true;
         }
         default:

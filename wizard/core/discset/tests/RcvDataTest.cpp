@@ -28,21 +28,14 @@ struct Plan {
     std::wstring text;
 };
 
-// Plans the way the make page does: counts first, then the text in a buffer sized from the file count.
-Plan PlanFolder(const std::wstring& folder, int discType, DWORD capacity = 0) {
+// Plans the way the wizard does: with this run's settings for the disc type, in one call.
+Plan PlanFolder(const std::wstring& folder, int discType) {
+    const TamselSet::RcvDataPlan result = TamselSet::PlanRcvDataForDisc(folder, discType, L"act.ini");
     Plan plan;
-    plan.ok = TamselSet::GetRcvDataInfo(folder.c_str(), discType, &plan.discs, &plan.files, nullptr, 0, L"act.ini");
-    if (!plan.ok)
-        return plan;
-    if (capacity == 0)
-        capacity = plan.files * 261 + 1;
-    std::vector<wchar_t> buffer(capacity, L'\0');
-    DWORD discs = 0;
-    DWORD files = 0;
-    plan.ok = TamselSet::GetRcvDataInfo(folder.c_str(), discType, &discs, &files, buffer.data(), capacity, L"act.ini");
-    EXPECT_EQ(plan.discs, discs);
-    EXPECT_EQ(plan.files, files);
-    plan.text = buffer.data();
+    plan.ok = result.Planned;
+    plan.discs = result.DiscCount();
+    plan.files = result.FileCount;
+    plan.text = result.Text();
     return plan;
 }
 
@@ -195,17 +188,15 @@ TEST_F(RcvDataPlan, AnItemLargerThanTheDiscShowsTheMessageAndFails) {
             ASSERT_TRUE(MakeSparseFile(F(L"recovery.kq"), 2 * 1024 * 1024));
         }
         testsupport::OwnBoxes().Expect({IDOK});
-        std::vector<wchar_t> buffer(1000, L'x');
-        DWORD discs = 9;
-        DWORD files = 9;
-        EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), BD1, &discs, &files, buffer.data(), 1000, L"a.ini"));
+        const TamselSet::RcvDataPlan plan = TamselSet::PlanRcvDataForDisc(folder_, BD1, L"a.ini");
         const std::vector<testsupport::SeenBox> boxes = testsupport::OwnBoxes().Take();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(L"Brenlow", boxes[0].caption);
         EXPECT_EQ(TamselSet::kOversizeMessage, boxes[0].text);
-        EXPECT_EQ(0u, discs);
-        EXPECT_EQ(0u, files);
-        EXPECT_EQ(std::vector<wchar_t>(1000, L'\0'), buffer);
+        EXPECT_FALSE(plan.Planned);
+        EXPECT_TRUE(plan.ItemOverDisc);
+        EXPECT_EQ(0u, plan.DiscCount());
+        EXPECT_EQ(0u, plan.FileCount);
         const ULONGLONG w = static_cast<ULONGLONG>(c.discMiB) * 1048576;
         wchar_t wText[32];
         swprintf(wText, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(w >> 32), static_cast<unsigned>(w));
@@ -231,20 +222,20 @@ TEST_F(RcvDataPlan, AnOversizeImageTaskShowsTheMessageWhenTheModelLoads) {
 
 TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
     ASSERT_TRUE(MakeRecoveryFolder(folder_, 5));
-    DWORD discs = 9;
-    DWORD files = 9;
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(nullptr, DVD1, &discs, &files, nullptr, 0, L"a.ini"));
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, nullptr, &files, nullptr, 0, L"a.ini"));
-    EXPECT_EQ(0u, files);
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(F(L"recovery.kq").c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), 6, &discs, &files, nullptr, 0, L"a.ini"));
+    auto planned = [&](const std::wstring& folder, int discType, const std::wstring& actIni = L"a.ini") {
+        const TamselSet::RcvDataPlan plan = TamselSet::PlanRcvDataForDisc(folder, discType, actIni);
+        EXPECT_EQ(plan.Planned, plan.DiscCount() > 0);
+        return plan.Planned;
+    };
+    EXPECT_FALSE(planned(L"", DVD1));
+    EXPECT_FALSE(planned(F(L"recovery.kq"), DVD1));
+    EXPECT_FALSE(planned(folder_, 6));
     g_ActOptclDiscData.DVD2_Size = 0;
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD2, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(planned(folder_, DVD2));
     // A piece size of 0 would never cover the image.
     g_ActRcvDataData.SplitWimFileSize_MB = 0;
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"b.ini"));
-    EXPECT_EQ(0u, discs);
-    EXPECT_EQ((std::vector<std::wstring>{L"", L"", F(L"recovery.kq"), L"a.ini", L"a.ini", L"b.ini"}),
+    EXPECT_FALSE(planned(folder_, DVD1, L"b.ini"));
+    EXPECT_EQ((std::vector<std::wstring>{L"", F(L"recovery.kq"), L"a.ini", L"a.ini", L"b.ini"}),
               LoggedMessages(kGetRcvDataInfo));
     g_ActRcvDataData.SplitWimFileSize_MB = 2048;
 
@@ -263,8 +254,7 @@ TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
         g_ActRcvDataData.Inf_ImageInfo_32 = c.expected32;
         g_ActRcvDataData.Inf_ImageInfo_64 = c.expected64;
         ASSERT_TRUE(MakeRecoveryFolder(folder_, 5, true, true, c.value));
-        EXPECT_EQ(c.ok, TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"))
-            << testsupport::Wide2Utf8(c.value);
+        EXPECT_EQ(c.ok, planned(folder_, DVD1)) << testsupport::Wide2Utf8(c.value);
         if (!c.ok) {
             EXPECT_EQ(std::vector<std::wstring>{c.value + L", " + F(L"recovery.inf")}, LoggedMessages(kGetRcvDataInfo));
         }
@@ -274,49 +264,50 @@ TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
     g_ActRcvDataData.Inf_ImageInfo_64.clear();
     logring::ResetRing();
     ASSERT_TRUE(DeleteFileW(F(L"recovery.wim").c_str()));
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(planned(folder_, DVD1));
     ASSERT_TRUE(MakeFolder(F(L"recovery.wim")));
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(planned(folder_, DVD1));
     const std::wstring empty = dir_ / L"empty";
     ASSERT_TRUE(MakeFolder(empty));
-    EXPECT_FALSE(TamselSet::GetRcvDataInfo(empty.c_str(), DVD1, &discs, &files, nullptr, 0, L"a.ini"));
+    EXPECT_FALSE(planned(empty, DVD1));
     EXPECT_EQ((std::vector<std::wstring>{F(L"recovery.wim"), F(L"recovery.wim"), empty + L"\\*.inf"}),
               LoggedMessages(kGetRcvDataInfo));
 }
 
-TEST_F(RcvDataPlan, APlanTextBufferTooSmallFailsWithoutAMessage) {
-    ASSERT_TRUE(MakeRecoveryFolder(folder_, 0));
-    const std::wstring entries = Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc")}, L"\t");
-    const DWORD length = static_cast<DWORD>(entries.size());
-    Plan fits = PlanFolder(folder_, DVD1, length + 3);
-    EXPECT_TRUE(fits.ok);
-    EXPECT_EQ(entries + L"\n\n", fits.text);
+// The planner plans with the settings it is given, not with the program-wide ones.
+TEST_F(RcvDataPlan, ThePlannerUsesOnlyTheSettingsItIsGiven) {
+    constexpr ULONGLONG kMiB = 1024 * 1024;
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 9 * kMiB));
+    TamselSet::RcvDataSettings settings;
+    settings.WritableSize = 10 * kMiB;
+    settings.PieceSize = 4 * kMiB;
+    settings.PieceInfoSize = 1024;
+    settings.HashFileSize = 1024;
+    settings.HashFileName = L"h.sha";
+    settings.PieceFolder = dir_ / L"pieces";
+    settings.ActIniPath = L"a.ini";
+    g_ActRcvDataData.SplitWimFileSize_MB = 0;
+    g_ActOptclDiscData.DVD1_Size = 0;
+    const TamselSet::RcvDataPlan plan = TamselSet::GetRcvDataInfo(folder_, settings);
+    ASSERT_TRUE(plan.Planned);
+    const std::wstring pieces = settings.PieceFolder + L"\\";
+    const std::vector<std::vector<std::wstring>> expected = {
+        {F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), pieces + L"h.sha", pieces + L"recovery.tzr",
+         pieces + L"recovery.tzr.inf", pieces + L"recovery.002", pieces + L"recovery.002.inf"},
+        {pieces + L"recovery.003", pieces + L"recovery.003.inf"},
+    };
+    EXPECT_EQ(expected, plan.Discs);
+    EXPECT_EQ(2u, plan.DiscCount());
+    EXPECT_EQ(10u, plan.FileCount);
+    EXPECT_EQ(Join(expected[0], L"\t") + L"\n" + Join(expected[1], L"\t") + L"\n\n", plan.Text());
 
-    struct Case {
-        DWORD capacity;
-        std::vector<std::wstring> chkLines;
-        std::vector<std::wstring> infoLines;
-    };
-    wchar_t needed[32];
-    swprintf(needed, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(length + 2), static_cast<unsigned>(length + 2));
-    wchar_t crcNeeded[32];
-    swprintf(crcNeeded, 32, L"0x%08x, 0x%08x", static_cast<unsigned>(length), static_cast<unsigned>(length + 1));
-    const Case cases[] = {
-        {length + 2, {}, {needed}},
-        {length, {crcNeeded, L"", L"", F(L"recovery.crc")}, {F(L"recovery.crc")}},
-    };
-    for (const Case& c : cases) {
-        logring::ResetRing();
-        std::vector<wchar_t> buffer(c.capacity, L'x');
-        DWORD discs = 0;
-        DWORD files = 0;
-        EXPECT_FALSE(
-            TamselSet::GetRcvDataInfo(folder_.c_str(), DVD1, &discs, &files, buffer.data(), c.capacity, L"a.ini"));
-        EXPECT_EQ(0u, discs);
-        EXPECT_EQ(std::vector<wchar_t>(c.capacity, L'\0'), buffer);
-        EXPECT_EQ(c.chkLines, LoggedMessages(kChk));
-        EXPECT_EQ(c.infoLines, LoggedMessages(kGetRcvDataInfo));
-    }
+    // Without a folder for the pieces the image cannot be planned.
+    settings.PieceFolder.clear();
+    settings.PieceFolderError = ERROR_PATH_NOT_FOUND;
+    logring::ResetRing();
+    EXPECT_FALSE(TamselSet::GetRcvDataInfo(folder_, settings).Planned);
+    EXPECT_EQ(std::vector<std::wstring>{L"0x00000003"}, LoggedMessages(kChk));
+    EXPECT_EQ(std::vector<std::wstring>{F(L"recovery.wim")}, LoggedMessages(kGetRcvDataInfo));
 }
 
 TEST_F(RcvDataPlan, ImageTasksNeedTheDiscsOfTheirPlanPerDiscType) {
