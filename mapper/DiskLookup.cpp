@@ -4,6 +4,8 @@
 
 #include <winioctl.h>
 
+#include <cwchar>
+
 #include "PartitionTable.h"
 
 namespace selkin {
@@ -71,10 +73,10 @@ std::wstring UpperCase(std::wstring text) {
 
 }  // namespace
 
-int _DrvLetter2PartID(SelkinState& s, char letter) {
+int _DrvLetter2PartID(SelkinState& s, char letter, DriveLocation* location) {
     _printLog(s, Fmt("\n\nEnter : _DrvLetter2PartID(%c)\n", letter));
-    s.SysDriveID.clear();
-    s.PartIDText.clear();
+    std::wstring diskText;
+    std::wstring partText;
     std::wstring search;
     search += static_cast<wchar_t>(static_cast<unsigned char>(letter));
     search += L':';
@@ -122,20 +124,25 @@ int _DrvLetter2PartID(SelkinState& s, char letter) {
             part.pop_back();
 
         _printLog(s, Fmt("Found \n Drive ID ... %s\n Part ID ... %s\n", Narrow(disk).c_str(), Narrow(part).c_str()));
-        s.SysDriveID = disk;
-        s.PartIDText = part;
+        diskText = disk;
+        partText = part;
         break;
     }
     instance.reset();
     instances.reset();
 
-    if (s.SysDriveID.empty() || s.PartIDText.empty()) {
+    if (diskText.empty() || partText.empty()) {
         _printLog(s, "ERROR : Missing Drive.\n");
         return ExitMissingDrive;
     }
+    DriveLocation found;
+    found.SysDriveID = diskText;
+    found.Disk = static_cast<int>(std::wcstol(diskText.c_str(), nullptr, 10));
+    found.PartIndex = static_cast<int>(std::wcstol(partText.c_str(), nullptr, 10));
     // On an MBR disk this only says so; on a GPT disk the volume's own number replaces WMI's.
-    _getGPTPartitionNumber(s, letter);
+    _getGPTPartitionNumber(s, letter, &found.PartIndex);
     _printLog(s, Fmt("\n\nSUCCESS : _DrvLetter2PartID(%c)\n", letter));
+    *location = found;
     return ExitSuccess;
 }
 
@@ -157,13 +164,13 @@ bool ContainsWholeKey(const std::wstring& text, const std::wstring& key) {
 
 }  // namespace
 
-int _getSystemDriveID(SelkinState& s) {
+int _getSystemDriveID(SelkinState& s, SystemDrive* drive) {
     _printLog(s, "\n\nEnter : _getSystemDriveID\n");
-    s.SysDriveName.clear();
     int rc = _initWMI(s);
     if (rc != ExitSuccess)
         return rc;
-    rc = _DrvLetter2PartID(s, 'C');
+    DriveLocation systemDrive;
+    rc = _DrvLetter2PartID(s, 'C', &systemDrive);
     if (rc != ExitSuccess) {
         _uninitWMI(s);
         return rc;
@@ -183,7 +190,8 @@ int _getSystemDriveID(SelkinState& s) {
             return ExitDiskDriveEnum;
     }
     _printLog(s, "Finding system drive name ...\n");
-    std::wstring key = L"Disk #" + s.SysDriveID;
+    std::wstring key = L"Disk #" + systemDrive.SysDriveID;
+    std::wstring driveName;
 
     std::unique_ptr<WmiInstance> instance;
     while (instances->Next(&instance)) {
@@ -208,24 +216,26 @@ int _getSystemDriveID(SelkinState& s) {
         start = name.find_first_not_of(L"\\.");
         name = start == std::wstring::npos ? std::wstring() : name.substr(start);
         _printLog(s, Fmt("Found System Drive Name ... %s\n", Narrow(name).c_str()));
-        s.SysDriveName = name;
+        driveName = name;
         break;
     }
     instance.reset();
     instances.reset();
 
-    if (s.SysDriveName.empty()) {
+    if (driveName.empty()) {
         _uninitWMI(s);
         _printLog(s, "ERROR : Missing System Drive Name.\n");
         return ExitMissingSystemDriveName;
     }
     _uninitWMI(s);
     _printLog(s, Fmt("\n\nSUCCESS : _getSystemDriveID\n SysDriveID:'%s'\n SysDriveName:'%s'\n",
-                     Narrow(s.SysDriveID).c_str(), Narrow(s.SysDriveName).c_str()));
+                     Narrow(systemDrive.SysDriveID).c_str(), Narrow(driveName).c_str()));
+    drive->SysDriveID = systemDrive.SysDriveID;
+    drive->SysDriveName = driveName;
     return ExitSuccess;
 }
 
-int _getGPTPartitionNumber(SelkinState& s, char letter) {
+int _getGPTPartitionNumber(SelkinState& s, char letter, int* partIndex) {
     std::wstring path = L"\\\\.\\";
     path += static_cast<wchar_t>(static_cast<unsigned char>(letter));
     path += L':';
@@ -241,7 +251,7 @@ int _getGPTPartitionNumber(SelkinState& s, char letter) {
     volume.reset();
     if (info.PartitionStyle == PARTITION_STYLE_GPT) {
         _printLog(s, Fmt("PartitionNumber - 0x%08X\n", static_cast<unsigned>(info.PartitionNumber)));
-        s.PartIDText = std::to_wstring(static_cast<long long>(info.PartitionNumber) - 1);
+        *partIndex = static_cast<int>(info.PartitionNumber) - 1;
         return ExitSuccess;
     }
     _printLog(s, "This is not GPT Disk.\n");

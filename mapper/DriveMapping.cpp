@@ -2,8 +2,6 @@
 // handing the letter over by exit code or registry value.
 #include "DriveMapping.h"
 
-#include <cwchar>
-
 #include "DiskLookup.h"
 #include "PartitionTable.h"
 
@@ -18,21 +16,23 @@ std::wstring DriveName(char letter) {
     return name;
 }
 
-// The system disk's number from SysDriveName. Only a plain decimal number of a disk that a device name can
-// address is taken: anything else would point a disk write at another disk.
+// The system disk's number from its device name. Only a plain decimal number of a disk that a device name
+// can address is taken: anything else would point a disk write at another disk.
 int FindSystemDisk(SelkinState& s, int* disk) {
-    int rc = _getSystemDriveID(s);
+    SystemDrive drive;
+    int rc = _getSystemDriveID(s, &drive);
     if (rc != ExitSuccess) {
         _printLog(s, "ERROR : failed _getSystemDriveID() \n");
         return rc;
     }
+    const std::wstring& name = drive.SysDriveName;
     const std::wstring marker = L"PHYSICALDRIVE";
-    size_t at = s.SysDriveName.find(marker);
+    size_t at = name.find(marker);
     if (at == std::wstring::npos) {
-        _printLog(s, Fmt("ERROR : Bad Device Name '%s'\n", Narrow(s.SysDriveName).c_str()));
+        _printLog(s, Fmt("ERROR : Bad Device Name '%s'\n", Narrow(name).c_str()));
         return ExitBadDeviceName;
     }
-    std::wstring number = s.SysDriveName.substr(at + marker.size());
+    std::wstring number = name.substr(at + marker.size());
     _printLog(s, Fmt("Target Drive ID = '%s'\n", Narrow(number).c_str()));
     bool valid = !number.empty() && number.size() <= 3;
     int value = 0;
@@ -42,7 +42,7 @@ int FindSystemDisk(SelkinState& s, int* disk) {
         value = value * 10 + (c - L'0');
     }
     if (!valid || value > 255) {
-        _printLog(s, Fmt("ERROR : Bad Device Name '%s'\n", Narrow(s.SysDriveName).c_str()));
+        _printLog(s, Fmt("ERROR : Bad Device Name '%s'\n", Narrow(name).c_str()));
         return ExitBadDeviceName;
     }
     *disk = value;
@@ -107,7 +107,8 @@ int UnmapLetter(SelkinState& s, char letter, const char* successName) {
         _printLog(s, "ERROR : failed _initWMI() \n");
         return rc;
     }
-    rc = _DrvLetter2PartID(s, letter);
+    DriveLocation location;
+    rc = _DrvLetter2PartID(s, letter, &location);
     _uninitWMI(s);
     if (rc == ExitMissingDrive) {
         _printLog(s, "Target Drive not found. Abort _UnMap() \n");
@@ -117,8 +118,8 @@ int UnmapLetter(SelkinState& s, char letter, const char* successName) {
         _printLog(s, "ERROR : failed _DrvLetter2PartID() \n");
         return rc;
     }
-    int disk = static_cast<int>(std::wcstol(s.SysDriveID.c_str(), nullptr, 10));
-    int partition = static_cast<int>(std::wcstol(s.PartIDText.c_str(), nullptr, 10)) + 1;
+    const int disk = location.Disk;
+    const int partition = location.PartIndex + 1;
     int type = 0;
     rc = _getFileSystemID(s, disk, partition, &type);
     if (rc == ExitTargetNotFound) {

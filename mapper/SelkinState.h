@@ -70,10 +70,6 @@ struct SelkinState {
     int ViewDiskNumber = 0;
     int Unmap2DriveNumber = 0;
 
-    std::wstring SysDriveID;
-    std::wstring SysDriveName;
-    std::wstring PartIDText;
-
     int FileSystem = 0;
     int MBRIndex = 0;
     int PartID = 0;

@@ -233,14 +233,19 @@ TEST_F(ShowHideTest, GptVolumeNumberReplacesWmiPartitionIndex) {
     platform_.wmiClasses[L"Win32_LogicalDiskToPartition"].push_back(LogicalDiskToPartition(L'M', 1, 0));
     SelkinState s(platform_, out_);
     ASSERT_EQ(0, selkin::_initWMI(s));
-    EXPECT_EQ(0, selkin::_DrvLetter2PartID(s, 'R'));
-    EXPECT_EQ(L"0", s.SysDriveID);
-    EXPECT_EQ(L"3", s.PartIDText);
+    selkin::DriveLocation location;
+    EXPECT_EQ(0, selkin::_DrvLetter2PartID(s, 'R', &location));
+    EXPECT_EQ(L"0", location.SysDriveID);
+    EXPECT_EQ(0, location.Disk);
+    EXPECT_EQ(3, location.PartIndex);
     // On an MBR disk WMI's index stays.
-    EXPECT_EQ(0, selkin::_DrvLetter2PartID(s, 'M'));
-    EXPECT_EQ(L"0", s.PartIDText);
-    EXPECT_EQ(264, selkin::_DrvLetter2PartID(s, 'Q'));
-    EXPECT_EQ(L"", s.SysDriveID);
+    EXPECT_EQ(0, selkin::_DrvLetter2PartID(s, 'M', &location));
+    EXPECT_EQ(L"1", location.SysDriveID);
+    EXPECT_EQ(1, location.Disk);
+    EXPECT_EQ(0, location.PartIndex);
+    // A letter WMI does not know leaves the location as it was.
+    EXPECT_EQ(264, selkin::_DrvLetter2PartID(s, 'Q', &location));
+    EXPECT_EQ(1, location.Disk);
     selkin::_uninitWMI(s);
 }
 
