@@ -3,6 +3,8 @@
 
 #include <shlobj.h>
 
+#include "winutil/Files.h"
+
 namespace logring {
 
 std::wstring CommonAppData() {
@@ -19,7 +21,7 @@ bool EnsureProductFolders() {
     const std::wstring orvelle = CommonAppData() + L"\\Orvelle";
     CreateDirectoryW(orvelle.c_str(), nullptr);
     CreateDirectoryW((orvelle + L"\\Zarvik").c_str(), nullptr);
-    return GetFileAttributesW((orvelle + L"\\Zarvik").c_str()) != INVALID_FILE_ATTRIBUTES;
+    return winutil::FolderExists(orvelle + L"\\Zarvik");
 }
 
 void ResetRing() {
