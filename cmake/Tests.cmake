@@ -12,6 +12,9 @@
 set(PROGRAMS_I686_DIR "${CMAKE_BINARY_DIR}/../i686" CACHE PATH "Build tree of the shipped i686 programs")
 get_filename_component(PROGRAMS_I686_DIR "${PROGRAMS_I686_DIR}" ABSOLUTE)
 set(PROJECT_TEST_RUNNER "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine64-run.sh")
+# Test scripts that start Wine programs run through this, so that nothing they leave running keeps CTest
+# waiting for the end of their output.
+set(PROJECT_SCRIPT_TEST_RUNNER "${CMAKE_CURRENT_LIST_DIR}/../scripts/ctest-run.sh")
 
 function(project_add_gtest name)
     if(NOT BUILD_TESTING)
