@@ -9,26 +9,12 @@ harlune=$1
 runexit=$2
 work=$3
 only_over_4gib=${4:-}
-WINE=${WINE64:-/usr/lib/wine/wine64}
 P=2147483648
 
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <expected exit code> <Harlune arguments...>
-run() {
-    local expected=$1 out code
-    shift
-    out=$("$WINE" "$runexit" -- "$harlune" "$@" | tr -d '\r')
-    code=$(printf '%s\n' "$out" | sed -n 's/^exit code \(-\{0,1\}[0-9]*\)$/\1/p')
-    echo "Harlune $* -> ${code:-none}"
-    [ "$code" = "$expected" ] || fail "expected exit code $expected, got ${code:-none}"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/harlune-run.sh"
 
 marker() { printf '%s' "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
 inf_value() { grep -a "^$2=" "$1" | head -n1 | cut -d= -f2 | tr -d '\r'; }
@@ -105,8 +91,4 @@ run 1 /Merge "/SplitFile:$(winpath "$work/b/out/disk.003")" "/WimDir:$(winpath "
 [ "$(sha "$work/b/merged/disk.wim")" = "$imgsha" ] || fail "merged image differs from sha256sum of the image"
 rm -rf "$work/b"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "all full-size checks passed"
+finish "all full-size checks passed"

@@ -8,7 +8,6 @@ set -euo pipefail
 harlune=$1
 runexit=$2
 work=$3
-WINE=${WINE64:-/usr/lib/wine/wine64}
 mnt=$work/mnt
 
 unmount() { if mountpoint -q "$mnt" 2>/dev/null; then umount "$mnt" || umount -l "$mnt"; fi; }
@@ -21,20 +20,7 @@ if ! mount -t tmpfs -o size=2M,mode=0777 harlune-fulldisk "$mnt" 2>"$work/mount.
     echo "SKIPPED: cannot mount a small file system here: $(cat "$work/mount.err")"
     exit 77
 fi
-failures=0
-
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <expected exit code> <Harlune arguments...>
-run() {
-    local expected=$1 out code
-    shift
-    out=$("$WINE" "$runexit" -- "$harlune" "$@" | tr -d '\r')
-    code=$(printf '%s\n' "$out" | sed -n 's/^exit code \(-\{0,1\}[0-9]*\)$/\1/p')
-    echo "Harlune $* -> ${code:-none}"
-    [ "$code" = "$expected" ] || fail "expected exit code $expected, got ${code:-none}"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/harlune-run.sh"
 
 # leave <pages>: fills the small disk until only that many 4 KiB pages are free.
 leave() {
@@ -98,8 +84,4 @@ leave 25
 run 906 /Merge "/SplitFile:$piece" "/WimDir:$(winpath "$mnt/merged")"
 expect_files "$mnt/merged" "install.tmp "
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "every full-disk case ended with its own code"
+finish "every full-disk case ended with its own code"
