@@ -39,9 +39,14 @@ class FinderTest : public testing::Test {
     }
     // The other process takes activation when it gets to its messages, so give it a moment.
     static HWND ForegroundSoon(HWND expected) {
-        for (int i = 0; i < 100 && GetForegroundWindow() != expected; ++i)
+        for (int i = 0; i < 250 && GetForegroundWindow() != expected; ++i)
             Sleep(20);
         return GetForegroundWindow();
+    }
+    // A program's window exists before the program shows it, and showing it takes the front: wait for that,
+    // or it could come after the test took the front back.
+    static void ShownInFront(const standins::RunningProgram& program) {
+        ASSERT_EQ(program.Window(), ForegroundSoon(program.Window()));
     }
     void TakeForeground() {
         SetForegroundWindow(own_);
@@ -55,6 +60,7 @@ class FinderTest : public testing::Test {
 TEST_F(FinderTest, BringsARunningProductWindowToTheFront) {
     standins::RunningProgram program;
     ASSERT_TRUE(program.Start(Place(install_ + L"\\Lodwick\\KVQMAIN.EXE"), L"", true));
+    ShownInFront(program);
     TakeForeground();
     RunningAppSearch search;
     EXPECT_TRUE(ActivateRunningConflictApp(nullptr, &search));
@@ -77,6 +83,7 @@ TEST_F(FinderTest, BurningEngineFolderWithATrailingBackslash) {
     ASSERT_TRUE(DeleteFileW((burn + L"\\Quilcore.exe").c_str()));
     standins::RunningProgram engine;
     ASSERT_TRUE(engine.Start(Place(burn + L"\\Quilcore.exe"), L"", true));
+    ShownInFront(engine);
     TakeForeground();
     RunningAppSearch search;
     EXPECT_TRUE(ActivateRunningConflictApp(own_, &search));
@@ -91,6 +98,7 @@ TEST_F(FinderTest, NothingFromAnotherFolderOrWithoutAVisibleWindow) {
     {
         standins::RunningProgram elsewhere;
         ASSERT_TRUE(elsewhere.Start(Place(other + L"\\Lodwick\\KVQMAIN.EXE"), L"", true));
+        ShownInFront(elsewhere);
         TakeForeground();
         RunningAppSearch search;
         EXPECT_FALSE(ActivateRunningConflictApp(nullptr, &search));
@@ -118,6 +126,7 @@ TEST_F(FinderTest, NothingFromAnotherFolderOrWithoutAVisibleWindow) {
 TEST_F(FinderTest, OwnProcessIsNeverFound) {
     standins::RunningProgram program;
     ASSERT_TRUE(program.Start(Place(install_ + L"\\Lodwick\\KVQMAIN.EXE"), L"", true));
+    ShownInFront(program);
     TakeForeground();
     // The search taken as that program's own: its process and window are passed over.
     RunningAppSearch search;
