@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark of the make step (not a test). Lays out the demo's wizard with an image of 4352 MiB (three
 # pieces: 2 GiB, 2 GiB and 256 MiB, on two DVD1 discs) and a burning-engine stand-in that ends at once, then,
-# alternating, in RUNS rounds (default 3):
+# alternating, in RUNS rounds (default 3) after a warm-up round that is not counted:
 #   - drives Brenlow.exe through every page and takes the time from Next on the first make page to the
 #     finish page: the splitter's runs plus everything the wizard does around them (planning, job files,
-#     progress dialog, engine start and its polling once a second, records);
+#     progress dialog, engine start and its polling once a second, records), less the driver's screenshots;
 #   - runs the same splitter command lines alone, one after the other, each timed inside Wine;
 # and prints both medians and the overhead, which must stay within 5 %.
 # Usage: wizard/bench/making-bench.sh [work folder, default build/bench-making]
@@ -51,7 +51,8 @@ split_runs=(
 )
 
 wizard_s=() alone_s=()
-for round in $(seq 1 "$runs"); do
+# Round 0 warms Wine's prefix and the file cache and is not counted.
+for round in $(seq 0 "$runs"); do
     rm -rf "$part/Flags" "$work/tmp" && mkdir -p "$work/tmp"
     out=$("$WINE64" "$build/wizard/tests/wizard_drive.exe" --program "$(winpath "$work/Brenlow/Brenlow.exe")" \
         --tmp "$(winpath "$work/tmp")" | tr -d '\r')
@@ -61,7 +62,6 @@ for round in $(seq 1 "$runs"); do
         exit 1
     fi
     w=$(echo "$out" | sed -n 's/^making-seconds //p')
-    wizard_s+=("$w")
 
     total=0
     for args in "${split_runs[@]}"; do
@@ -72,6 +72,11 @@ for round in $(seq 1 "$runs"); do
         total=$(awk -v a="$total" -v b="$(echo "$r" | awk '{ print $4 }')" 'BEGIN { print a + b }')
     done
     rm -f "$alone"/*
+    if [ "$round" = 0 ]; then
+        echo "warm-up round: wizard ${w} s, splitter runs alone ${total} s (not counted)"
+        continue
+    fi
+    wizard_s+=("$w")
     alone_s+=("$total")
     echo "round $round: wizard ${w} s, splitter runs alone ${total} s"
 done

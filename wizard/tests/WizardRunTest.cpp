@@ -178,7 +178,7 @@ class WizardRun : public testing::Test {
                                           discs_ + L"\\disc" + std::to_wstring(n)));
         const std::wstring zarvik = dir_ / L"Zarvik";
         ASSERT_TRUE(MakeFolder(zarvik) && MakeFolder(zarvik + L"\\Common"));
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlg.dll"),
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/KVQCmnDlg.dll"),
                                             zarvik + L"\\Common\\KVQCmnDlg.dll"));
         ASSERT_TRUE(standins::SetBackupProductFolder(zarvik));
 

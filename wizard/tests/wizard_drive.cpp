@@ -33,10 +33,13 @@ void Say(const std::string& line) {
 struct Driver {
     WizardSession wizard;
     int shotNumber = 0;
+    // Time spent taking screenshots: the user's, not the wizard's, so the making time leaves it out.
+    DWORD shotMs = 0;
 
     void Shot(HWND window, const std::wstring& name) {
         if (!window)
             return;
+        const DWORD start = GetTickCount();
         // Let the window paint what it was just given before it is taken.
         testsupport::Settle(window);
         Sleep(300);
@@ -45,6 +48,7 @@ struct Driver {
         const std::wstring path = testsupport::WriteScreenshot(window, L"wizard-" + std::wstring(number) + name);
         if (!path.empty())
             Say("  screenshot " + Wide2Utf8(path));
+        shotMs += GetTickCount() - start;
     }
 
     bool Fail(const std::string& why) {
@@ -118,6 +122,7 @@ struct Driver {
         HWND page = nullptr;
         int disc = 0;
         const DWORD makingStart = GetTickCount();
+        const DWORD shotMsBefore = shotMs;
         for (;;) {
             const DWORD start = GetTickCount();
             Page now = Page::None;
@@ -155,7 +160,7 @@ struct Driver {
                 Sleep(30);
             }
         }
-        const DWORD makingMs = GetTickCount() - makingStart;
+        const DWORD makingMs = GetTickCount() - makingStart - (shotMs - shotMsBefore);
 
         HWND finish = nullptr;
         wizard.CurrentPage(&finish);
