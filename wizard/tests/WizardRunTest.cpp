@@ -489,7 +489,8 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"Every disc of this set is written.");
     EXPECT_EQ(wizard_.CurrentPage(), Page::Select);
-    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    // The box disables the frame until it has closed, which takes a moment longer than its answer.
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_BACK); }, kPageMs));
     DWORD exitCode = 1234;
     ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
