@@ -300,7 +300,10 @@ class WizardRun : public testing::Test {
         ASSERT_TRUE(MakeDisc(page, &next, &window));
         ASSERT_EQ(next, Page::Finish);
         const std::vector<testsupport::SeenBox> boxes = Boxes();
-        ASSERT_EQ(boxes.size(), texts.size());
+        std::string seen;
+        for (const testsupport::SeenBox& box : boxes)
+            seen += " [" + Wide2Utf8(box.caption) + ": " + Wide2Utf8(box.text) + "]";
+        ASSERT_EQ(boxes.size(), texts.size()) << "boxes:" << seen;
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_EQ(boxes[i].text, texts[i]);
             // The preparation's size messages are built in, with the program's own caption.
