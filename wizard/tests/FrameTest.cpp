@@ -15,6 +15,7 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 #include "resources/resource.h"
+#include "winutil/Handles.h"
 
 using namespace testsupport;
 
@@ -505,6 +506,71 @@ TEST_F(FrameTest, ColoursOfBothModesAtEachDpi) {
             EXPECT_EQ(1u, Exit());
         }
     }
+}
+
+
+// Dark pixels of a window's client area as the screen shows it: text drawn there counts, an empty page
+// of the window colour does not.
+int DarkPixelsOnScreen(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    handles::ScreenDC screen;
+    handles::MemoryDC memory(screen.Get());
+    handles::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+    if (!screen || !memory || !bitmap)
+        return -1;
+    handles::SelectedObject selected(memory.Get(), bitmap.Get());
+    if (!BitBlt(memory.Get(), 0, 0, client.right, client.bottom, screen.Get(), origin.x, origin.y, SRCCOPY))
+        return -1;
+    int dark = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF pixel = GetPixel(memory.Get(), x, y);
+            if (GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+// Each page's texts show on the screen after the page changed, and the make page's text after the frame
+// was minimised, hidden and restored, as it is around a burning-engine run; they stay there, so nothing
+// of the frame paints over the page afterwards.
+TEST_F(FrameTest, ThePageShowsOnTheScreenAfterAPageChangeAndARestore) {
+    const auto shows = [](HWND window) {
+        if (!WaitUntil([&] { return DarkPixelsOnScreen(window) > 0; }, kWaitMs))
+            return false;
+        Sleep(500);
+        return DarkPixelsOnScreen(window) > 0;
+    };
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame);
+    HWND page = nullptr;
+    for (int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(AtStep(frame, step));
+        page = GetWindow(frame, GW_CHILD);  // the page lies on top of the frame's controls
+        ASSERT_EQ(L"#32770", WindowClass(page));
+        EXPECT_TRUE(shows(page));
+        if (step < 2)
+            Press(frame, IDC_NEXT);
+    }
+    // The make page's one text: "Starting to write the data in the disk." in the template.
+    HWND text = GetWindow(page, GW_CHILD);
+    ASSERT_EQ(L"Static", WindowClass(text));
+    EXPECT_TRUE(shows(text));
+    ShowWindow(frame, SW_MINIMIZE);
+    ShowWindow(frame, SW_HIDE);
+    Sleep(300);
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_TRUE(shows(text));
+    WriteScreenshot(frame, L"frame-96dpi-restored-make-page");
+    Press(frame, IDC_BACK);
+    ASSERT_TRUE(AtStep(frame, 3));
+    Press(frame, IDC_CENTER);
+    EXPECT_EQ(0u, Exit());
 }
 
 }  // namespace
