@@ -133,14 +133,11 @@ class PagesProgram : public testing::Test {
         ASSERT_TRUE(wizard_.WaitForExit(kWait, &exitCode));
         EXPECT_EQ(2u, exitCode);
     }
-    // A screenshot with the frame on top. Under Xvfb a capture taken soon after a page opened can show the
-    // page's area unpainted, so the page paints once more first.
+    // A screenshot with the frame on top, as the page has painted itself.
     void Screenshot(HWND page, const std::wstring& name) {
         HWND frame = wizard_.Frame();
         SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         testsupport::Settle(frame);
-        Sleep(500);
-        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         testsupport::Settle(page);
         Sleep(500);
         EXPECT_FALSE(testsupport::WriteScreenshot(frame, name).empty());
