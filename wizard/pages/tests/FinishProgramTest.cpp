@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ProgramDpi.h"
+#include "TestRegistry.h"
 #include "TestPaths.h"
 #include "WindowDriver.h"
 #include "resources/resource.h"
@@ -36,7 +36,7 @@ TEST(FinishProgram, ViewsAtEachDpiAndOnlyOkGoesOn) {
          L"Recovery disc 1: made\r\nRecovery disc 2: made\r\nRecovery disc 3: not made\r\n"},
     };
     for (DWORD dpi : {96u, 144u}) {
-        pagetest::ProgramDpi screen(dpi);
+        testsupport::ProgramScreenDpi screen(dpi);
         for (const Case& c : cases) {
             SCOPED_TRACE(testsupport::Wide2Utf8(c.name) + " at " + std::to_string(dpi));
             testsupport::DrivenProgram host(testsupport::BuildPath(L"wizard/pages/tests/finish_host.exe"),

@@ -12,7 +12,6 @@
 #include "BoxWatcher.h"
 #include "LogReader.h"
 #include "ProcessRun.h"
-#include "ProgramDpi.h"
 #include "StandIns.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
@@ -239,7 +238,7 @@ TEST_F(PagesProgram, SelectAndCheckPagesAsAUserGoesThroughThem) {
 }
 
 TEST_F(PagesProgram, TheReadOnlyDriveAndBothPagesAt144Dpi) {
-    pagetest::ProgramDpi screen(144);
+    testsupport::ProgramScreenDpi screen(144);
     SetAct("CanSelectODD=0");
     Drives(L"F\\tBD\\t101,201\\nE\\tDVD\\t101\\n");
     HWND page = nullptr;
