@@ -148,14 +148,12 @@ bool CreateBootableIso(const std::wstring& sourceFolder,
         Log(kCreateBootableIso, g_ActRcvDataData.ParamForOscdimg);
         return false;
     }
-    PROCESS_INFORMATION process = {};
+    handles::ProcessHandles process;
     DWORD exitCode = 0;
     if (!ExecuteFile(toolPath, arguments, true, &process, &exitCode)) {
         Log(kCreateBootableIso, LogPair(toolPath, arguments));
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     if (exitCode != 0) {
         Log(kCreateBootableIso, LogHex(exitCode));
         Log(kCreateBootableIso, source);

@@ -133,13 +133,13 @@ void StartEngine(HWND page) {
             Finish(page, MkDiscResult_Failure, MkDiscDetail_None);
             return;
         }
-        PROCESS_INFORMATION started = {};
+        handles::ProcessHandles started;
         if (!connector.ExecuteBrnApp(s_page.infoFilePath, &started)) {
             Log(kDlgProc);
             Finish(page, MkDiscResult_Failure, MkDiscDetail_None);
             return;
         }
-        s_page.engine.Adopt(&started);
+        s_page.engine = std::move(started);
     }
     MinimiseFrame(Frame(page));
     s_page.activity = Activity::EngineRunning;

@@ -255,14 +255,12 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
             madeFiles[(*madeFileCount)++] = path;
         }
 
-        PROCESS_INFORMATION process = {};
+        handles::ProcessHandles process;
         DWORD exitCode = 0;
         if (!ExecuteFile(toolPath, arguments, true, &process, &exitCode)) {
             Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
             return false;
         }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
         if (std::find(codes.begin(), codes.end(), static_cast<int>(exitCode)) == codes.end()) {
             Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
             Log(kMakeSplitWimFile, LogHex(exitCode));

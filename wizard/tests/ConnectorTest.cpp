@@ -189,13 +189,11 @@ TEST_F(ConnectorTest, StartsTheEngineAndTheAuxiliaryProgram) {
     ASSERT_TRUE(standins::Control(folder + L"\\Quilcore.exe", L"ExitCode", L"320"));
     CBrnAppCnctor connector;
     ASSERT_TRUE(connector.IsValid());
-    PROCESS_INFORMATION engine = {};
+    handles::ProcessHandles engine;
     ASSERT_TRUE(connector.ExecuteBrnApp(L"C:\\job dir\\QVZ1.tmp", &engine));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(engine.hProcess, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(engine.Process.Get(), 10000));
     DWORD code = 0;
-    GetExitCodeProcess(engine.hProcess, &code);
-    CloseHandle(engine.hThread);
-    CloseHandle(engine.hProcess);
+    GetExitCodeProcess(engine.Process.Get(), &code);
     EXPECT_EQ(BRN_EXIT_BURNING, CBrnAppCnctor::ClassifyExitCode(code));
     EXPECT_EQ(std::vector<std::wstring>{L"\"" + folder + L"\\Quilcore.exe\" /F:C:\\job dir\\QVZ1.tmp"},
               standins::Calls(folder + L"\\Quilcore.exe"));
@@ -230,11 +228,9 @@ TEST_F(ConnectorTest, ALibraryWithoutTheExportStillStartsTheEngine) {
     std::vector<OddInfo> drives(26);
     DWORD count = 26;
     EXPECT_FALSE(connector.GetOddsInfo(drives.data(), &count));
-    PROCESS_INFORMATION engine = {};
+    handles::ProcessHandles engine;
     ASSERT_TRUE(connector.ExecuteBrnApp(L"job.ini", &engine));
-    WaitForSingleObject(engine.hProcess, 10000);
-    CloseHandle(engine.hThread);
-    CloseHandle(engine.hProcess);
+    WaitForSingleObject(engine.Process.Get(), 10000);
 }
 
 TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
@@ -243,7 +239,7 @@ TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
         EXPECT_FALSE(connector.IsValid());
         EXPECT_EQ(std::vector<std::wstring>{L"0x00000002, SOFTWARE\\Orvelle\\Quillan"},
                   standins::LoggedMessages(L"CBrnAppCnctor::GetInstFolderPath"));
-        PROCESS_INFORMATION engine = {};
+        handles::ProcessHandles engine;
         EXPECT_FALSE(connector.ExecuteBrnApp(L"job.ini", &engine));
     }
     struct Case {

@@ -38,14 +38,13 @@ TEST_F(ExecuteFileTest, QuotesThePathAndHandsBackTheExitCode) {
     const DWORD codes[] = {0, 1, 259, 1000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFB, 0xFFFFFFFF};
     for (DWORD code : codes) {
         Control(L"ExitCode", std::to_wstring(code));
-        PROCESS_INFORMATION pi;
+        handles::ProcessHandles pi;
         DWORD exitCode = 12345;
         ASSERT_TRUE(ExecuteFile(program_, L"/a b", true, &pi, &exitCode));
         EXPECT_EQ(code, exitCode);
-        ASSERT_NE(nullptr, pi.hProcess);
-        ASSERT_NE(nullptr, pi.hThread);
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));
-        handles::ProcessHandles owned(pi);
+        ASSERT_TRUE(pi.Process);
+        ASSERT_TRUE(pi.Thread);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.Process.Get(), 0));
     }
     const std::string expectedLine = "\"" + testsupport::Wide2Utf8(program_) + "\" /a b\n";
     std::string expected;
@@ -55,10 +54,9 @@ TEST_F(ExecuteFileTest, QuotesThePathAndHandsBackTheExitCode) {
 }
 
 TEST_F(ExecuteFileTest, EmptyArgumentsLeaveTheTrailingBlank) {
-    PROCESS_INFORMATION pi;
+    handles::ProcessHandles pi;
     DWORD exitCode = 1;
     ASSERT_TRUE(ExecuteFile(program_, L"", true, &pi, &exitCode));
-    handles::ProcessHandles owned(pi);
     EXPECT_EQ(0u, exitCode);
     EXPECT_EQ("\"" + testsupport::Wide2Utf8(program_) + "\" \n", Calls());
 }
@@ -67,29 +65,28 @@ TEST_F(ExecuteFileTest, WaitsThroughSeveralSlicesForASlowChild) {
     Control(L"SleepMs", L"2300");
     Control(L"ExitCode", L"7");
     const DWORD start = GetTickCount();
-    PROCESS_INFORMATION pi;
+    handles::ProcessHandles pi;
     DWORD exitCode = 0;
     ASSERT_TRUE(ExecuteFile(program_, L"x", true, &pi, &exitCode));
     EXPECT_GE(GetTickCount() - start, 2300u);
     EXPECT_EQ(7u, exitCode);
-    handles::ProcessHandles owned(pi);
 }
 
 TEST_F(ExecuteFileTest, WithoutWaitingTheCallerOwnsTheRunningProcess) {
     Control(L"SleepMs", L"500");
     Control(L"ExitCode", L"42");
-    PROCESS_INFORMATION pi;
+    handles::ProcessHandles pi;
     ASSERT_TRUE(ExecuteFile(program_, L"/StartRestSus /ID:12", false, &pi, nullptr));
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+    EXPECT_TRUE(pi.Thread);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.Process.Get(), 0));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.Process.Get(), 10000));
     DWORD code = 0;
-    ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    ASSERT_TRUE(GetExitCodeProcess(pi.Process.Get(), &code));
     EXPECT_EQ(42u, code);
-    handles::ProcessHandles owned(pi);
 }
 
 TEST_F(ExecuteFileTest, RefusesWhatCannotBeStarted) {
-    PROCESS_INFORMATION pi;
+    handles::ProcessHandles pi;
     DWORD code = 0;
     const std::wstring quoted = L"\"" + program_ + L"\"";
     EXPECT_FALSE(ExecuteFile(quoted, L"", true, &pi, &code));
@@ -151,21 +148,20 @@ TEST_F(ExecuteFileTest, FailedWaitOrExitCodeReadClosesTheHandles) {
         SCOPED_TRACE(c.name);
         logring::ResetRing();
         DeleteFileW((program_ + L".calls").c_str());
-        PROCESS_INFORMATION pi = {};
+        handles::ProcessHandles pi;
         DWORD code = 77;
         EXPECT_FALSE(ExecuteFile(program_, L"/w", true, &pi, &code, c.calls));
-        EXPECT_EQ(nullptr, pi.hProcess);
-        EXPECT_EQ(nullptr, pi.hThread);
-        EXPECT_NE(0u, pi.dwProcessId);  // it did start
+        EXPECT_FALSE(pi.Process);
+        EXPECT_FALSE(pi.Thread);
+        EXPECT_NE(0u, pi.ProcessId);  // it did start
         DWORD flags = 0;
         EXPECT_FALSE(GetHandleInformation(g_waitedOn, &flags)) << "the process handle is still open";
         EXPECT_EQ(std::vector<std::wstring>{std::wstring(c.code) + L", \"" + program_ + L"\" /w"},
                   standins::LoggedMessages(L"ExecuteFile"));
         // Let the child finish before its files are reused.
-        HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, pi.dwProcessId);
+        handles::UniqueHandle child(OpenProcess(SYNCHRONIZE, FALSE, pi.ProcessId));
         if (child) {
-            WaitForSingleObject(child, 10000);
-            CloseHandle(child);
+            WaitForSingleObject(child.Get(), 10000);
         }
     }
 }

@@ -178,7 +178,7 @@ bool CBrnAppCnctor::GetOddsInfo(OddInfo* drives, DWORD* count) const {
     return ParseOddsList(buffer.data(), buffer.size(), drives, count);
 }
 
-bool CBrnAppCnctor::ExecuteBrnApp(const std::wstring& jobFilePath, PROCESS_INFORMATION* process) const {
+bool CBrnAppCnctor::ExecuteBrnApp(const std::wstring& jobFilePath, handles::ProcessHandles* process) const {
     if (!Valid) {
         Log(L"CBrnAppCnctor::ExecuteBrnApp");
         return false;
@@ -214,10 +214,9 @@ BrnExitClass CBrnAppCnctor::ClassifyExitCode(DWORD code) {
 
 void CBrnAppCnctor::StartAuxApp(const wchar_t* action, DWORD processId) const {
     const std::wstring arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
-    PROCESS_INFORMATION process = {};
+    handles::ProcessHandles started;
     // Nobody waits for the auxiliary program; a failed start is logged by the starter.
-    if (ExecuteFile(AuxAppPath, arguments, false, &process, nullptr))
-        handles::ProcessHandles started(process);
+    ExecuteFile(AuxAppPath, arguments, false, &started, nullptr);
 }
 
 void CBrnAppCnctor::StartRestSus(DWORD processId) const {

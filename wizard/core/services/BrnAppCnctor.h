@@ -52,8 +52,8 @@ class CBrnAppCnctor {
     static bool GetInstFolderPath(std::wstring* out);
     // On entry *count is the array's capacity; on return the number of drives stored from drives[0].
     bool GetOddsInfo(OddInfo* drives, DWORD* count) const;
-    // Starts the engine for one disc; on success the caller owns both handles in *process.
-    bool ExecuteBrnApp(const std::wstring& jobFilePath, PROCESS_INFORMATION* process) const;
+    // Starts the engine for one disc; on success *process owns both handles.
+    bool ExecuteBrnApp(const std::wstring& jobFilePath, handles::ProcessHandles* process) const;
     static BrnExitClass ClassifyExitCode(DWORD code);
     void StartRestSus(DWORD processId) const;
     void EndRestSus(DWORD processId) const;

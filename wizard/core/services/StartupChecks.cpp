@@ -38,14 +38,13 @@ bool RunConfiguredProgram(const wchar_t* functionName, const ActRecord& act, con
         count = 0;
     accepted.resize(count);
 
-    PROCESS_INFORMATION process = {};
+    handles::ProcessHandles process;
     DWORD exitCode = 0;
     if (!ExecuteFile(act.FilePath, act.Parameter, true, &process, &exitCode)) {
         Log(functionName, act.FilePath);
         ShowBox(g_LangGnrlMsgData.Msg_UnknownError, MB_ICONERROR);
         return false;
     }
-    handles::ProcessHandles started(process);
     for (int code : accepted) {
         if (static_cast<DWORD>(code) == exitCode)
             return true;

@@ -36,7 +36,7 @@ bool GetBkupAppInstFolderPath(std::wstring* folder) {
 bool ExecuteFile(const std::wstring& programPath,
                  const std::wstring& arguments,
                  bool wait,
-                 PROCESS_INFORMATION* process,
+                 handles::ProcessHandles* process,
                  DWORD* exitCode) {
     const ProcessWaitCalls win32 = {WaitForSingleObject, GetExitCodeProcess};
     return ExecuteFile(programPath, arguments, wait, process, exitCode, win32);
@@ -45,7 +45,7 @@ bool ExecuteFile(const std::wstring& programPath,
 bool ExecuteFile(const std::wstring& programPath,
                  const std::wstring& arguments,
                  bool wait,
-                 PROCESS_INFORMATION* process,
+                 handles::ProcessHandles* process,
                  DWORD* exitCode,
                  const ProcessWaitCalls& calls) {
     if (programPath.empty() || !process) {
@@ -61,6 +61,7 @@ bool ExecuteFile(const std::wstring& programPath,
     winutil::StartOptions options;
     options.inheritHandles = true;
     options.creationFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
+    *process = handles::ProcessHandles();
     if (!winutil::StartProcess(commandLine, options, process)) {
         Log(L"ExecuteFile", LogHexPath(GetLastError(), commandLine));
         return false;
@@ -69,17 +70,15 @@ bool ExecuteFile(const std::wstring& programPath,
         return true;
 
     DWORD waited = WAIT_TIMEOUT;
-    while ((waited = calls.wait(process->hProcess, 1000)) == WAIT_TIMEOUT) {
+    while ((waited = calls.wait(process->Process.Get(), 1000)) == WAIT_TIMEOUT) {
     }
     bool ok = waited == WAIT_OBJECT_0;
-    if (ok && exitCode && !calls.getExitCode(process->hProcess, exitCode))
+    if (ok && exitCode && !calls.getExitCode(process->Process.Get(), exitCode))
         ok = false;
     if (!ok) {
         Log(L"ExecuteFile", LogHexPath(GetLastError(), commandLine));
-        CloseHandle(process->hThread);
-        CloseHandle(process->hProcess);
-        process->hThread = nullptr;
-        process->hProcess = nullptr;
+        process->Thread.Reset();
+        process->Process.Reset();
     }
     return ok;
 }
