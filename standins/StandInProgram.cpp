@@ -1,14 +1,21 @@
 // A child program stand-in. It appends its command line to "<own path>.calls" (UTF-8, one line per run)
-// and then does what "<own path>.ctl" says, section [Control]: SleepMs (wait that long), ExitCode (the
-// process exit code, any 32-bit value).
+// and then does what "<own path>.ctl" says, section [Control]: SleepMs (wait that long; with SleepWhen, only
+// in runs whose command line holds that text), RecordEnd (1: append "end " and the command line as its
+// last act, so the order of starts and ends shows), ExitCode (the process exit code, any 32-bit value).
 #include <windows.h>
+
+#include <string>
 
 #include "StandInRecord.h"
 
 int wmain() {
-    standin::RecordCall(nullptr, GetCommandLineW());
+    const std::wstring commandLine = GetCommandLineW();
+    standin::RecordCall(nullptr, commandLine);
     const UINT sleepMs = standin::ControlNumber(nullptr, L"SleepMs", 0);
-    if (sleepMs > 0)
+    const std::wstring sleepWhen = standin::ControlText(nullptr, L"SleepWhen", L"");
+    if (sleepMs > 0 && (sleepWhen.empty() || commandLine.find(sleepWhen) != std::wstring::npos))
         Sleep(sleepMs);
+    if (standin::ControlNumber(nullptr, L"RecordEnd", 0) == 1)
+        standin::RecordCall(nullptr, L"end " + commandLine);
     ExitProcess(standin::ControlNumber(nullptr, L"ExitCode", 0));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,10 +202,9 @@ TEST_F(ConnectorTest, StartsTheEngineAndTheAuxiliaryProgram) {
     const std::wstring ambrel = folder + L"\\Ambrel.exe";
     for (int i = 0; i < 200 && standins::Calls(ambrel).size() < 2; ++i)
         Sleep(50);
-    std::vector<std::wstring> calls = standins::Calls(ambrel);
-    std::sort(calls.begin(), calls.end());  // two processes started without waiting
     const std::wstring quoted = L"\"" + ambrel + L"\"";
-    EXPECT_EQ((std::vector<std::wstring>{quoted + L" /EndRestSus /ID:0", quoted + L" /StartRestSus /ID:4242"}), calls);
+    EXPECT_EQ((std::vector<std::wstring>{quoted + L" /StartRestSus /ID:4242", quoted + L" /EndRestSus /ID:0"}),
+              standins::Calls(ambrel));
 }
 
 TEST_F(ConnectorTest, InstallFolderLosesOneTrailingBackslash) {
@@ -288,34 +286,77 @@ TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
 
 namespace {
 
-// The suspension of the backup product: ended for the process it was started for, and once more when the
-// program ends, then with the id 0 and a log line.
+// The suspension of the backup product over two make pages and the program's end: each call waits for the
+// one before it, even when an end call is slow, so the product sees start, end, start, end and then the
+// end with the id 0 (and a log line, since that id is not this process's); nobody waits for their own call.
 TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     const std::wstring folder = dir_ / L"Quillan";
     ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
     const std::wstring ambrel = folder + L"\\Ambrel.exe";
-    const std::wstring quoted = L"\"" + ambrel + L"\"";
+    constexpr DWORD kEndCallMs = 3000;
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kEndCallMs)));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus"));
+    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
     const std::wstring pid = std::to_wstring(GetCurrentProcessId());
-    auto waitForCalls = [&](size_t n) {
-        for (int i = 0; i < 200 && standins::Calls(ambrel).size() < n; ++i)
-            Sleep(50);
-        std::vector<std::wstring> calls = standins::Calls(ambrel);
-        std::sort(calls.begin(), calls.end());  // started without waiting, so recorded in any order
-        return calls;
-    };
     {
         CKVQSuspend suspend;
-        suspend.ProcessId = GetCurrentProcessId();
-        suspend.Connector.StartRestSus(suspend.ProcessId);
-        suspend.End();
-        EXPECT_EQ(suspend.ProcessId, 0u);
-        EXPECT_EQ(waitForCalls(2),
-                  (std::vector<std::wstring>{quoted + L" /EndRestSus /ID:" + pid, quoted + L" /StartRestSus /ID:" + pid}));
+        for (int page = 0; page < 2; ++page) {
+            suspend.ProcessId = GetCurrentProcessId();
+            suspend.Connector.StartRestSus(suspend.ProcessId);
+            const DWORD start = GetTickCount();
+            suspend.End();
+            EXPECT_LT(GetTickCount() - start, kEndCallMs) << "the end call was waited for by its caller";
+            EXPECT_EQ(suspend.ProcessId, 0u);
+        }
         EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
     }
-    const std::vector<std::wstring> calls = waitForCalls(3);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), quoted + L" /EndRestSus /ID:0"), 1);
+    // Each call is recorded when it starts and when it ends.
+    for (int i = 0; i < 300 && standins::Calls(ambrel).size() < 10; ++i)
+        Sleep(50);
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    std::vector<std::wstring> expected;
+    for (const std::wstring& call :
+         {L"/StartRestSus /ID:" + pid, L"/EndRestSus /ID:" + pid, L"/StartRestSus /ID:" + pid,
+          L"/EndRestSus /ID:" + pid, std::wstring(L"/EndRestSus /ID:0")}) {
+        expected.push_back(quoted + call);
+        expected.push_back(L"end " + quoted + call);
+    }
+    EXPECT_EQ(standins::Calls(ambrel), expected);
     EXPECT_EQ(standins::LoggedMessages(L"CKVQSuspend::End"), std::vector<std::wstring>{L""});
+    EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::StartRestSus").empty());
+    EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::EndRestSus").empty());
+}
+
+// A previous call that hangs holds the next one back only up to the limit, with a log line naming it.
+TEST_F(ConnectorTest, AHangingAuxiliaryCallDelaysTheNextOnlyUpToTheLimit) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    constexpr DWORD kHangMs = 6000;
+    constexpr DWORD kLimitMs = 1000;
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kHangMs)));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/StartRestSus"));
+    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
+    CBrnAppCnctor connector;
+    connector.SetAuxCallWaitLimit(kLimitMs);
+    connector.StartRestSus(4242);
+    const DWORD start = GetTickCount();
+    connector.EndRestSus(4242);
+    const DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, kLimitMs - 50);  // the tick count moves in steps of up to 16 ms
+    EXPECT_LT(waited, kHangMs - 1000);
+    EXPECT_EQ(standins::LoggedMessages(L"CBrnAppCnctor::EndRestSus"),
+              std::vector<std::wstring>{L"0x00000102, /StartRestSus /ID:4242"});
+    EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::StartRestSus").empty());
+
+    // The end call ran while the hanging start still did.
+    for (int i = 0; i < 300 && standins::Calls(ambrel).size() < 4; ++i)
+        Sleep(50);
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    EXPECT_EQ(standins::Calls(ambrel),
+              (std::vector<std::wstring>{quoted + L"/StartRestSus /ID:4242", quoted + L"/EndRestSus /ID:4242",
+                                         L"end " + quoted + L"/EndRestSus /ID:4242",
+                                         L"end " + quoted + L"/StartRestSus /ID:4242"}));
 }
 
 // Without the burning product each start fails with the program starter's log line and nothing shown.

@@ -1,6 +1,7 @@
 // The burning-product connector.
 #include "BrnAppCnctor.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/ini/BaseIniMgr.h"
@@ -212,17 +213,28 @@ BrnExitClass CBrnAppCnctor::ClassifyExitCode(DWORD code) {
     return BRN_EXIT_UNKNOWN;
 }
 
-void CBrnAppCnctor::StartAuxApp(const wchar_t* action, DWORD processId) const {
+void CBrnAppCnctor::StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) {
+    // A slow end must not be overtaken by the next start, or it would lift the new suspension; a call that
+    // hangs delays the next one only so long.
+    if (LastAuxCall) {
+        const DWORD waited = WaitForSingleObject(LastAuxCall.Get(), AuxCallWaitMs);
+        if (waited != WAIT_OBJECT_0)
+            Log(functionName, LogHexPath(waited == WAIT_FAILED ? GetLastError() : waited, LastAuxArguments));
+        LastAuxCall.Reset();
+    }
     const std::wstring arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
     handles::ProcessHandles started;
-    // Nobody waits for the auxiliary program; a failed start is logged by the starter.
-    ExecuteFile(AuxAppPath, arguments, false, &started, nullptr);
+    // The caller never waits for its own call; a failed start is logged by the starter.
+    if (ExecuteFile(AuxAppPath, arguments, false, &started, nullptr)) {
+        LastAuxCall = std::move(started.Process);
+        LastAuxArguments = arguments;
+    }
 }
 
-void CBrnAppCnctor::StartRestSus(DWORD processId) const {
-    StartAuxApp(L"/StartRestSus", processId);
+void CBrnAppCnctor::StartRestSus(DWORD processId) {
+    StartAuxApp(L"CBrnAppCnctor::StartRestSus", L"/StartRestSus", processId);
 }
 
-void CBrnAppCnctor::EndRestSus(DWORD processId) const {
-    StartAuxApp(L"/EndRestSus", processId);
+void CBrnAppCnctor::EndRestSus(DWORD processId) {
+    StartAuxApp(L"CBrnAppCnctor::EndRestSus", L"/EndRestSus", processId);
 }

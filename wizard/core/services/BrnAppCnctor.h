@@ -36,6 +36,8 @@ constexpr DWORD kOddsListResultNoDrive = 55;
 // Codes of the make step itself, classified beside the engine's.
 constexpr DWORD kMkDiscSplitFailedCode = 1000;
 constexpr DWORD kMkDiscIsoFailedCode = 1001;
+// How long an auxiliary call waits for the one before it to end.
+constexpr DWORD kAuxCallWaitMs = 10000;
 
 class CBrnAppCnctor {
   public:
@@ -55,8 +57,13 @@ class CBrnAppCnctor {
     // Starts the engine for one disc; on success *process owns both handles.
     bool ExecuteBrnApp(const std::wstring& jobFilePath, handles::ProcessHandles* process) const;
     static BrnExitClass ClassifyExitCode(DWORD code);
-    void StartRestSus(DWORD processId) const;
-    void EndRestSus(DWORD processId) const;
+    // Start the auxiliary program and return without waiting for it. Each call first waits, at most
+    // kAuxCallWaitMs, for this connector's previous call to end: the backup product must see an end and
+    // the next start in the order they were made.
+    void StartRestSus(DWORD processId);
+    void EndRestSus(DWORD processId);
+    // A shorter wait for a previous call that hangs, for tests.
+    void SetAuxCallWaitLimit(DWORD milliseconds) { AuxCallWaitMs = milliseconds; }
 
     // The drive-list text as the export left it in its buffer: up to the first 0, or the buffer's end when
     // no 0 comes. Drives that cannot write DVD1 are dropped.
@@ -64,7 +71,7 @@ class CBrnAppCnctor {
 
   private:
     void Invalidate(bool clearAuxAppPath);
-    void StartAuxApp(const wchar_t* action, DWORD processId) const;
+    void StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId);
 
     bool Valid = false;
     std::wstring InstFolder;
@@ -72,4 +79,8 @@ class CBrnAppCnctor {
     std::wstring AuxAppPath;
     handles::UniqueModule IfLib;
     GetOddsListWFunc pfnGetOddsListW = nullptr;
+    // The previous auxiliary call: its process until the next call has waited for it, and its arguments.
+    handles::UniqueHandle LastAuxCall;
+    std::wstring LastAuxArguments;
+    DWORD AuxCallWaitMs = kAuxCallWaitMs;
 };

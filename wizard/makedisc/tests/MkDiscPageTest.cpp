@@ -150,20 +150,37 @@ class MkDiscPage : public MakeDiscTest {
 };
 
 // First in this file: the page's suspension keeps the connector it built at the first page message of the
-// process, which must find this test's burning product.
+// process, which must find this test's burning product. Two pages in a row with a slow end call: the next
+// page's start waits for the end, the closing page does not wait for its own.
 TEST_F(MkDiscPage, OpensWithTheDescriptionAndStartsTheSuspension) {
-    ASSERT_TRUE(Open());
-    EXPECT_EQ(PageText(), L"Insert a blank disc for Tools disc.");
-    wchar_t step[128] = {};
-    GetDlgItemTextW(host_, IDC_STEP_DESCRIPTION, step, 128);
-    EXPECT_STREQ(step, L"Make the disc");
-    // The auxiliary program is started without waiting; its calls are recorded as it runs.
+    const std::wstring ambrel = quillan_ + L"\\Ambrel.exe";
+    constexpr DWORD kEndCallMs = 3000;
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kEndCallMs)));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus"));
+    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(Open());
+        EXPECT_EQ(PageText(), L"Insert a blank disc for Tools disc.");
+        wchar_t step[128] = {};
+        GetDlgItemTextW(host_, IDC_STEP_DESCRIPTION, step, 128);
+        EXPECT_STREQ(step, L"Make the disc");
+        const DWORD start = GetTickCount();
+        DestroyWindow(page_);
+        EXPECT_LT(GetTickCount() - start, kEndCallMs) << "the page waited for its own end call";
+    }
+    // Each call of the auxiliary program is recorded when it starts and when it ends.
+    ASSERT_TRUE(PumpUntil([&] { return AuxCalls().size() >= 8; }, 20000));
     const std::wstring pid = std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(PumpUntil([&] { return AuxCalls().size() >= 1; }, 10000));
-    EXPECT_NE(AuxCalls()[0].find(L"/StartRestSus /ID:" + pid), std::wstring::npos);
-    DestroyWindow(page_);
-    ASSERT_TRUE(PumpUntil([&] { return AuxCalls().size() >= 2; }, 10000));
-    EXPECT_NE(AuxCalls()[1].find(L"/EndRestSus /ID:" + pid), std::wstring::npos);
+    const std::wstring startCall = L"\"" + ambrel + L"\" /StartRestSus /ID:" + pid;
+    const std::wstring endCall = L"\"" + ambrel + L"\" /EndRestSus /ID:" + pid;
+    std::vector<std::wstring> expected;
+    for (int page = 0; page < 2; ++page) {
+        for (const std::wstring& call : {startCall, endCall}) {
+            expected.push_back(call);
+            expected.push_back(L"end " + call);
+        }
+    }
+    EXPECT_EQ(AuxCalls(), expected);
     EXPECT_TRUE(g_posted.empty());
 }
 
