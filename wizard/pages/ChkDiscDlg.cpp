@@ -10,15 +10,15 @@
 #include "FuncMgr.h"
 #include "PageCommon.h"
 #include "Screen.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "core/ini/LangIni.h"
 #include "core/services/AutoPlayCancel.h"
-#include "core/common/Common.h"
 #include "core/services/FileLocation.h"
-#include "core/common/Log.h"
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace ChkDiscDlg {
 namespace {
@@ -33,7 +33,7 @@ using ShowAttentionFunc = int(WINAPI*)(HWND owner);
 
 struct PageState {
     ChkDiscDlgData* Block = nullptr;
-    HIMAGELIST RowImages = nullptr;
+    handles::UniqueImageList RowImages;
     LangIni::ChkDiscData Texts;
     Pages::StepGuard Guard;
 };
@@ -109,7 +109,7 @@ void SetDiscList(const DiscData* discs, HWND page, DWORD discCount) {
     std::vector<std::wstring> names;
     for (DWORD i = 0; discs && i < discCount; ++i)
         names.push_back(discs[i].Name);
-    Pages::FillOneColumnList(list, s.RowImages, names, LVS_EX_CHECKBOXES, ScaleX(20) + ScaleX(25),
+    Pages::FillOneColumnList(list, s.RowImages.Get(), names, LVS_EX_CHECKBOXES, ScaleX(20) + ScaleX(25),
                              L"ChkDiscDlg::SetDiscList");
     for (DWORD i = 0; i < names.size(); ++i)
         ListView_SetCheckState(list, i, TRUE);
@@ -159,7 +159,7 @@ void OpenPage(HWND page, ChkDiscDlgData* block, CDialogDesigner& designer) {
     g_AutoPlayCancel.Register(GetCurrentThreadId());
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    s.RowImages = Pages::CreateRowImageList();
+    s.RowImages.Reset(Pages::CreateRowImageList());
     s.Texts = LangIni::CIniMgr::GetChkDiscData(block->LangIniPath);
     SetFonts(page, designer);
     SetTexts(page);
@@ -236,11 +236,12 @@ void OnNext(HWND page) {
     PostStepForward(page);
 }
 
-void ClosePage() {
+void ClosePage(HWND page) {
     s.Block = nullptr;
-    if (s.RowImages)
-        ImageList_Destroy(s.RowImages);
-    s.RowImages = nullptr;
+    s.RowImages.Reset();
+    // The check boxes' images, which the list made itself, are left to the page as well by a list that
+    // shares its image lists.
+    ImageList_Destroy(ListView_SetImageList(DiscList(page), nullptr, LVSIL_STATE));
     g_AutoPlayCancel.Unregister(GetCurrentThreadId());
 }
 

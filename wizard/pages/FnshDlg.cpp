@@ -7,8 +7,8 @@
 #include "DialogDesigner.h"
 #include "FnshLogic.h"
 #include "PageCommon.h"
-#include "core/ini/LangIni.h"
 #include "core/common/Log.h"
+#include "core/ini/LangIni.h"
 #include "resources/resource.h"
 
 namespace FnshDlg {
@@ -66,7 +66,7 @@ void OpenPage(HWND page, FnshDlgData* block, CDialogDesigner& designer) {
     }
 }
 
-void ClosePage() {
+void ClosePage(HWND) {
     s.Block = nullptr;
 }
 

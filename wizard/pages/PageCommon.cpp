@@ -52,10 +52,13 @@ bool MeasureText(HWND list, const std::wstring& text, int* width, DWORD* error) 
 
 }  // namespace
 
-bool FillOneColumnList(HWND list, HIMAGELIST rowImages, const std::vector<std::wstring>& texts, DWORD extraExStyle,
-                       int margin, const wchar_t* logName) {
-    ListView_SetExtendedListViewStyleEx(list, extraExStyle | LVS_EX_FULLROWSELECT,
-                                        extraExStyle | LVS_EX_FULLROWSELECT);
+bool FillOneColumnList(HWND list,
+                       HIMAGELIST rowImages,
+                       const std::vector<std::wstring>& texts,
+                       DWORD extraExStyle,
+                       int margin,
+                       const wchar_t* logName) {
+    ListView_SetExtendedListViewStyleEx(list, extraExStyle | LVS_EX_FULLROWSELECT, extraExStyle | LVS_EX_FULLROWSELECT);
     LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.fmt = LVCFMT_LEFT;
@@ -147,7 +150,7 @@ void PassStepOn(HWND page, StepGuard& guard, bool forward) {
     guard.Leave();
 }
 
-void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)()) {
+void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)(HWND page)) {
     switch (message) {
         case WM_PAGE_BACK:
             if (hasBlock)
@@ -157,7 +160,7 @@ void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard
             DestroyWindow(page);
             return;
         case WM_DESTROY:
-            destroyed();
+            destroyed(page);
             return;
         default:
             return;

@@ -23,12 +23,18 @@ int ListColumnWidth(int clientWidth, int widestText, int margin);
 
 // An image list 1 pixel wide and 32 pixels (at 96 DPI) high with no image: given to a list or combo box,
 // it only sets the row height.
+// The page that makes it destroys it, once: the list views share their image lists (LVS_SHAREIMAGELISTS)
+// and a combo box never owns one.
 HIMAGELIST CreateRowImageList();
 // Fills a one-column report list with the texts (item i: image 0, item data i) and sizes its column to
 // the widest text plus margin. A text that cannot be measured is logged under logName and the fill goes
 // on. False when the list is empty afterwards.
-bool FillOneColumnList(HWND list, HIMAGELIST rowImages, const std::vector<std::wstring>& texts, DWORD extraExStyle,
-                       int margin, const wchar_t* logName);
+bool FillOneColumnList(HWND list,
+                       HIMAGELIST rowImages,
+                       const std::vector<std::wstring>& texts,
+                       DWORD extraExStyle,
+                       int margin,
+                       const wchar_t* logName);
 // The item data of a list-view item or of a ComboBoxEx item; false when the item cannot be read.
 bool GetListItemData(HWND list, int item, LPARAM* data);
 bool GetComboItemData(HWND combo, int item, LPARAM* data);
@@ -78,6 +84,6 @@ void PassStepOn(HWND page, StepGuard& guard, bool forward);
 // WM_PAGE_BACK, WM_PAGE_CLOSE and WM_DESTROY, which every page handles alike: Back passes the step back
 // while the page has its block, the frame's close destroys the page, and WM_DESTROY runs the page's own
 // clean-up (forget the block, free what the opening made).
-void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)());
+void OnBackCloseDestroy(HWND page, UINT message, bool hasBlock, StepGuard& guard, void (*destroyed)(HWND page));
 
 }  // namespace Pages

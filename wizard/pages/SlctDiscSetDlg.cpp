@@ -11,13 +11,14 @@
 #include "PageCommon.h"
 #include "Screen.h"
 #include "SlctDiscSetLogic.h"
+#include "core/common/Log.h"
 #include "core/ini/ActIni.h"
 #include "core/ini/LangIni.h"
 #include "core/ini/Settings.h"
 #include "core/services/AutoPlayCancel.h"
-#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
+#include "winutil/Handles.h"
 
 namespace SlctDiscSetDlg {
 namespace {
@@ -30,7 +31,7 @@ struct PageState {
     DWORD DriveCount = 0;
     int LastDriveIndex = 0;
     int LastSetItem = -1;
-    HIMAGELIST RowImages = nullptr;
+    handles::UniqueImageList RowImages;
     LangIni::SlctDiscSetData Texts;
     LangIni::OptclDiscData DiscNames;
     LangIni::DriveData DriveTexts;
@@ -81,7 +82,7 @@ bool SetDiscSetList(const std::vector<std::wstring>& titles, HWND page, DWORD se
     SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
     InvalidateRect(list, nullptr, TRUE);
     const std::vector<std::wstring> shown(titles.begin(), titles.begin() + setCount);
-    if (!Pages::FillOneColumnList(list, s.RowImages, shown, 0, ScaleX(20), L"SlctDiscSetDlg::SetDiscSetList")) {
+    if (!Pages::FillOneColumnList(list, s.RowImages.Get(), shown, 0, ScaleX(20), L"SlctDiscSetDlg::SetDiscSetList")) {
         Log(L"SlctDiscSetDlg::SetDiscSetList");
         return false;
     }
@@ -144,7 +145,10 @@ bool ShowOddSelection(HWND page, wchar_t previousDriveLetter, CExCmbx& driveComb
     return true;
 }
 
-bool SetDiscTypeCmbBox(HWND page, const TamselSet::CMgr& manager, int setItem, CExCmbx& driveCombo,
+bool SetDiscTypeCmbBox(HWND page,
+                       const TamselSet::CMgr& manager,
+                       int setItem,
+                       CExCmbx& driveCombo,
                        bool canSelectDrive) {
     const int driveIndex = canSelectDrive ? driveCombo.GetSelectedItemData(Item(page, IDC_ODD_COMBO)) : 0;
     if (driveIndex < 0 || driveIndex > static_cast<int>(s.DriveCount) - 1) {
@@ -153,7 +157,7 @@ bool SetDiscTypeCmbBox(HWND page, const TamselSet::CMgr& manager, int setItem, C
     }
     HWND combo = Item(page, IDC_DISCTYPE_COMBO);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    SendMessageW(combo, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.RowImages));
+    SendMessageW(combo, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.RowImages.Get()));
     std::vector<int> discTypes;
     if (!GetOfferedDiscTypes(manager, setItem, s.Drives[driveIndex], g_ActOptclDiscData.BD4_Available, &discTypes))
         return false;
@@ -225,7 +229,7 @@ void OpenPage(HWND page, SlctDiscSetDlgData* block, CDialogDesigner& designer, C
     ListView_DeleteAllItems(Item(page, IDC_DISCSET_LIST));
     SendDlgItemMessageW(page, IDC_ODD_COMBO, CB_RESETCONTENT, 0, 0);
     SendDlgItemMessageW(page, IDC_DISCTYPE_COMBO, CB_RESETCONTENT, 0, 0);
-    s.RowImages = Pages::CreateRowImageList();
+    s.RowImages.Reset(Pages::CreateRowImageList());
 
     s.Texts = LangIni::CIniMgr::GetSlctDiscSetData(block->LangIniPath);
     s.DiscNames = LangIni::CIniMgr::GetOptclDiscData(block->LangIniPath);
@@ -271,8 +275,8 @@ void OpenPage(HWND page, SlctDiscSetDlgData* block, CDialogDesigner& designer, C
         FailWithBox(page, s.Texts.Msg_NoUsableODD);
         return;
     }
-    const bool shown = CanSelectDrive() ? ShowOddSelection(page, *block->DriveLetter, driveCombo)
-                                        : ShowOneOddAsAvailable(page);
+    const bool shown =
+        CanSelectDrive() ? ShowOddSelection(page, *block->DriveLetter, driveCombo) : ShowOneOddAsAvailable(page);
     if (!shown) {
         Log(kDlgProc);
         Fail(page, PageError_Unknown);
@@ -446,13 +450,11 @@ void OnNext(HWND page, CExCmbx& driveCombo) {
     PostStepForward(page);
 }
 
-void ClosePage() {
+void ClosePage(HWND) {
     s.Block = nullptr;
     s.Drives.clear();
     s.DriveCount = 0;
-    if (s.RowImages)
-        ImageList_Destroy(s.RowImages);
-    s.RowImages = nullptr;
+    s.RowImages.Reset();
     g_AutoPlayCancel.Unregister(GetCurrentThreadId());
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BoxWatcher.h"
-#include "LogReader.h"
 #include "DiscSetFixture.h"
+#include "LogReader.h"
 #include "PageHost.h"
 #include "PageProtocol.h"
 #include "Screen.h"
@@ -130,7 +130,7 @@ class SelectPage : public PagesTest {
         setName_.clear();
         discCount_ = 99;
         discs_.assign(2, DiscData());
-        block_ = SlctDiscSetDlgData{act_,       lang_,     manager_.get(), &setIndex_, &setName_,
+        block_ = SlctDiscSetDlgData{act_,          lang_,      manager_.get(), &setIndex_, &setName_,
                                     &driveLetter_, &discType_, &discCount_,    &discs_};
         return host_.Open(IDD_SLCTDISCSET, SlctDiscSetDlg::DlgProc, &block_);
     }
@@ -352,11 +352,78 @@ TEST_F(SelectPage, TheDriveShownReadOnlyWhenItCannotBeChosen) {
     EXPECT_EQ(L'F', driveLetter_);
 }
 
+// References of the test's own on an image list. Image lists are reference-counted objects and each
+// ImageList_Destroy releases one reference, so with these the list outlives its page and the test can
+// count how often the page and its controls destroyed it, without touching freed memory.
+class HeldImageList {
+  public:
+    explicit HeldImageList(HIMAGELIST list) {
+        using Query = HRESULT(WINAPI*)(HIMAGELIST, REFIID, void**);
+        const auto query =
+            reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "HIMAGELIST_QueryInterface"));
+        for (IUnknown*& reference : references_) {
+            if (!query || FAILED(query(list, __uuidof(IUnknown), reinterpret_cast<void**>(&reference))))
+                reference = nullptr;
+        }
+    }
+    bool Held() const { return references_[0] && references_[1]; }
+    // The destroys since the list was held; gives the references back.
+    int Destroys() {
+        const ULONG left = references_[0]->Release();
+        if (left > 0)
+            references_[1]->Release();
+        return 2 - static_cast<int>(left);
+    }
+
+  private:
+    IUnknown* references_[2] = {};
+};
+
+// Each image list of the set list and the disc list goes exactly once with its page: never destroyed a
+// second time by the list view that shows it, never left behind.
+TEST_F(SelectPage, EveryImageListOfTheListsIsDestroyedOnceWithItsPage) {
+    std::vector<DiscData> discs(2);
+    DWORD checkedCount = 0;
+    std::vector<DWORD> checked;
+    ChkDiscDlgData check{act_, lang_, DVD1, 2, discs.data(), &checkedCount, &checked};
+    struct Case {
+        const char* name;
+        bool selectPage;
+        int list;
+        int kind;
+    };
+    const Case cases[] = {
+        {"rows of the set list and the disc types", true, IDC_DISCSET_LIST, LVSIL_SMALL},
+        {"rows of the disc list", false, IDC_DISC_LIST, LVSIL_SMALL},
+        {"check boxes of the disc list", false, IDC_DISC_LIST, LVSIL_STATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageHost checkHost;
+        PageHost& host = c.selectPage ? host_ : checkHost;
+        if (c.selectPage) {
+            ASSERT_TRUE(Open(0, 0, -1));
+        } else {
+            ASSERT_TRUE(checkHost.Open(IDD_CHKDISC, ChkDiscDlg::DlgProc, &check));
+        }
+        HIMAGELIST images = ListView_GetImageList(host.Control(c.list), c.kind);
+        ASSERT_NE(nullptr, images);
+        if (c.selectPage) {
+            EXPECT_EQ(images, reinterpret_cast<HIMAGELIST>(
+                                  SendMessageW(host.Control(IDC_DISCTYPE_COMBO), CBEM_GETIMAGELIST, 0, 0)));
+        }
+        HeldImageList held(images);
+        ASSERT_TRUE(held.Held());
+        host.Close();
+        EXPECT_EQ(1, held.Destroys());
+    }
+}
+
 // The shell asks from its own thread before it starts AutoPlay for an inserted disc; 1 refuses it.
 DWORD WINAPI AskAutoPlay(void* frame) {
     DWORD_PTR answer = 99;
-    SendMessageTimeoutW(static_cast<HWND>(frame), RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0,
-                        SMTO_NORMAL, 5000, &answer);
+    SendMessageTimeoutW(static_cast<HWND>(frame), RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0, SMTO_NORMAL,
+                        5000, &answer);
     return static_cast<DWORD>(answer);
 }
 
@@ -417,7 +484,10 @@ TEST_F(SelectPage, EachOpeningFailureEndsWithItsOnePageError) {
     };
     const Case cases[] = {
         {"no disc set",
-         [](SelectPage& t) { ASSERT_TRUE(WriteIni(t.ini_, {L"[Info_1]", L"Title=Empty"})); }, L"No sets.", 5, 0},
+         [](SelectPage& t) {
+             ASSERT_TRUE(WriteIni(t.ini_, {L"[Info_1]", L"Title=Empty"}));
+         },
+         L"No sets.", 5, 0},
         {"no burning product", [](SelectPage&) { standins::RemoveProducts(); }, nullptr, 2, 1},
         {"drive list fails", [](SelectPage& t) { t.Drives(L"", L"7"); }, nullptr, 3, 1},
         {"27 drives",
@@ -602,8 +672,8 @@ TEST_F(CheckPage, TheAttentionDialogDecidesWhetherTheWizardGoesOn) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        int button;            // the user's answer; 0: no dialog
-        UINT posted;           // WM_STEP_FORWARD or WM_PAGE_ERROR
+        int button;             // the user's answer; 0: no dialog
+        UINT posted;            // WM_STEP_FORWARD or WM_PAGE_ERROR
         const wchar_t* logged;  // ShowAttntnToFormatDisc's message; null: none
     };
     const std::wstring standIn = testsupport::BuildPath(L"standins/KVQCmnDlg.dll");
@@ -620,10 +690,8 @@ TEST_F(CheckPage, TheAttentionDialogDecidesWhetherTheWizardGoesOn) {
          library.c_str()},
         {"no install folder", [&] { standins::RemoveProducts(); }, 0, WM_STEP_FORWARD, L""},
         {"a library without the function",
-         [&] {
-             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/Quilif.dll"), library));
-         },
-         0, WM_PAGE_ERROR, L"0x0000007f"},
+         [&] { ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/Quilif.dll"), library)); }, 0,
+         WM_PAGE_ERROR, L"0x0000007f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
