@@ -202,8 +202,9 @@ bool GetSelectedDiscSetIndex(HWND page, int* setIndex) {
         Log(L"SlctDiscSetDlg::GetSelectedDiscSetIndex");
         return false;
     }
+    // The selected set, whose disc types and count the page shows; the focus can lie on another item.
     for (int i = 0; i < count; ++i) {
-        if (ListView_GetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED) == 0)
+        if (ListView_GetItemState(list, i, LVIS_SELECTED) == 0)
             continue;
         LPARAM data = 0;
         if (!Pages::GetListItemData(list, i, &data))

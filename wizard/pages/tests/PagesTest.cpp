@@ -195,7 +195,9 @@ TEST_F(SelectPage, ShowsTheChoiceAndFollowsTheUsersChanges) {
     ClickSet(0);
     EXPECT_EQ((std::vector<std::wstring>{L"DVD", L"BD"}), ComboTexts(IDC_DISCTYPE_COMBO));
     EXPECT_EQ(L"4", host_.Text(IDC_DISCCOUNT));
-    // The DVD writer offers no BD.
+    pagetest::ChooseComboItem(host_.Control(IDC_DISCTYPE_COMBO), 1);
+    EXPECT_EQ(L"1", host_.Text(IDC_DISCCOUNT));
+    // The DVD writer offers no BD: the count follows the type it falls back to.
     pagetest::ChooseComboItem(host_.Control(IDC_ODD_COMBO), 0);
     EXPECT_EQ(std::vector<std::wstring>{L"DVD"}, ComboTexts(IDC_DISCTYPE_COMBO));
     EXPECT_EQ(L"4", host_.Text(IDC_DISCCOUNT));
@@ -336,6 +338,27 @@ TEST_F(SelectPage, AClickBesideTheSetsKeepsTheSetChosen) {
     host_.Pump(200);
     ASSERT_EQ(1u, host_.Take().size());
     EXPECT_EQ(L"Only", setName_);
+}
+
+// The list can move the focus alone (Ctrl and the arrow keys): Next takes the set the page shows, the
+// selected one, whichever item has the focus.
+TEST_F(SelectPage, NextTakesTheSelectedSetNotTheFocusedOne) {
+    ASSERT_TRUE(Open(1, L'E', -1));
+    HWND list = host_.Control(IDC_DISCSET_LIST);
+    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+    host_.Pump(100);
+    const auto rows = pagetest::ListRows(list);
+    ASSERT_EQ(2u, rows.size());
+    ASSERT_TRUE(rows[0].Focused && !rows[0].Selected);
+    ASSERT_TRUE(rows[1].Selected && !rows[1].Focused);
+    EXPECT_EQ(L"1", host_.Text(IDC_DISCCOUNT));  // Set B's one disc
+    PostMessageW(host_.Page(), WM_PAGE_NEXT, 0, 0);
+    host_.Pump(200);
+    ASSERT_EQ(1u, host_.Take().size());
+    EXPECT_EQ(1, setIndex_);
+    EXPECT_EQ(L"Set B", setName_);
+    ASSERT_EQ(1u, discs_.size());
+    EXPECT_EQ(L"B only", discs_[0].Name);
 }
 
 TEST_F(SelectPage, TheDriveShownReadOnlyWhenItCannotBeChosen) {
