@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Screen.h"
-#include "core/ini/Settings.h"
 #include "core/common/Common.h"
 #include "core/common/Log.h"
+#include "core/ini/Settings.h"
 #include "winutil/Handles.h"
 
 namespace {
@@ -35,8 +35,8 @@ struct NonClientMetricsVista {
 // The system's message font, as the base of every designer font; a plain description when it cannot be read.
 LOGFONTW MessageFont() {
     NonClientMetricsVista metrics = {};
-    const UINT size = Orvelle::Vessa::Common::IsWindowsVistaOrLater() ? sizeof(NonClientMetricsVista)
-                                                                     : sizeof(NONCLIENTMETRICSW);
+    const UINT size =
+        Orvelle::Vessa::Common::IsWindowsVistaOrLater() ? sizeof(NonClientMetricsVista) : sizeof(NONCLIENTMETRICSW);
     metrics.Xp.cbSize = size;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, size, &metrics, 0)) {
         Log(L"CDialogDesigner::CDialogDesigner", LogHex(GetLastError()));
@@ -190,20 +190,40 @@ void StepIndicatorRects(int clientRight,
     }
 }
 
-int StepIndicatorLabelWidth(HWND indicator) {
-    const int length = GetWindowTextLengthW(indicator);
-    if (length <= 0)
-        return 0;
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-    const int copied = GetWindowTextW(indicator, text.data(), length + 1);
-    handles::WindowDC dc(indicator);
+namespace {
+
+RECT RectInFrame(HWND frame, HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::vector<wchar_t> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    return std::wstring(text.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+// The text's extent as a left-aligned static draws it: in one line, or wrapped at the width.
+SIZE TextExtent(HWND control, const std::wstring& text, int wrapWidth) {
+    RECT extent = {0, 0, wrapWidth, 0};
+    handles::WindowDC dc(control);
     if (!dc)
-        return 0;
-    handles::SelectedObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(indicator, WM_GETFONT, 0, 0)));
-    // Measured as the static draws it: one line, with its prefix character handling.
-    RECT extent = {};
-    DrawTextW(dc.Get(), text.data(), copied, &extent, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-    return extent.right - extent.left;
+        return SIZE{};
+    handles::SelectedObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    UINT flags = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+    if (GetWindowLongPtrW(control, GWL_STYLE) & SS_NOPREFIX)
+        flags |= DT_NOPREFIX;
+    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent, flags);
+    return SIZE{extent.right - extent.left, extent.bottom - extent.top};
+}
+
+}  // namespace
+
+int StepIndicatorLabelWidth(HWND indicator) {
+    return TextExtent(indicator, WindowText(indicator), 0).cx;
 }
 
 void FitStepIndicatorsToLabels(HWND frame) {
@@ -223,6 +243,33 @@ void FitStepIndicatorsToLabels(HWND frame) {
         SetWindowPos(windows[slot], nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void KeepTextBesideStepIndicators(HWND frame, HWND text, HWND above, HWND below) {
+    HWND first = TheStepIndicators().Windows[0];
+    if (!first || !text || !above || !below)
+        return;
+    const int roomTop = RectInFrame(frame, above).bottom;
+    const int roomBottom = RectInFrame(frame, below).top;
+    const RECT box = RectInFrame(frame, first);
+    const RECT place = RectInFrame(frame, text);
+    const int end = box.left - MulDiv(3, g_DpiY, 96);  // the indicators' own gap
+    const bool rowsApart = place.bottom <= box.top || place.top >= box.bottom;
+    if (rowsApart || place.right <= end)
+        return;
+    const int width = std::max(0, static_cast<int>(end - place.left));
+    int top = place.top;
+    int height = place.bottom - place.top;
+    const std::wstring shown = WindowText(text);
+    if (TextExtent(text, shown, 0).cx > width) {
+        // The lines, centred on the place; more lines than its height holds take the room around it.
+        const int lines = TextExtent(text, shown, std::max(1, width)).cy;
+        const int centre = (place.top + place.bottom) / 2;
+        height = std::min(lines, std::max(height, roomBottom - roomTop));
+        top = std::max(roomTop, std::min(centre - height / 2, roomBottom - height));
+        SetWindowLongPtrW(text, GWL_STYLE, GetWindowLongPtrW(text, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_CENTERIMAGE));
+    }
+    SetWindowPos(text, nullptr, place.left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DestroyStepIndicators() {

@@ -85,3 +85,9 @@ void StepIndicatorRects(int clientRight, const int labelWidths[kStepIndicatorsSh
 int StepIndicatorLabelWidth(HWND indicator);
 // Moves the indicators to StepIndicatorRects for their labels; called once their font and texts are set.
 void FitStepIndicatorsToLabels(HWND frame);
+// Keeps a text of the frame (the function description) clear of the indicators once they are fitted: when
+// the first indicator lies over it, it ends a gap before that indicator, and a text that no longer fits on
+// one line wraps as a static's does, its lines centred on its place. Lines that its height cannot hold take
+// the free room around it, between the windows above and below it, so none is cut while that room holds
+// them.
+void KeepTextBesideStepIndicators(HWND frame, HWND text, HWND above, HWND below);

@@ -6,10 +6,10 @@
 
 #include "DialogDesigner.h"
 #include "Screen.h"
-#include "core/ini/Settings.h"
 #include "core/common/Common.h"
-#include "core/services/HelpViewer.h"
 #include "core/common/Log.h"
+#include "core/ini/Settings.h"
+#include "core/services/HelpViewer.h"
 #include "core/services/MessageBoxes.h"
 #include "resources/resource.h"
 #include "state/StateIni.h"
@@ -121,6 +121,8 @@ BOOL OnInitDialog(HWND frame, const IniFilePaths* paths) {
     }
     SetStepTexts();
     FitStepIndicatorsToLabels(frame);
+    KeepTextBesideStepIndicators(frame, GetDlgItem(frame, IDC_FUNC_DESCRIPTION), g_Banner,
+                                 GetDlgItem(frame, IDC_STEP_DESCRIPTION));
 
     HWND placeholder = GetDlgItem(frame, IDC_STEP_AREA);
     GetClientRect(placeholder, &g_StepArea);
@@ -154,7 +156,8 @@ void OnClose(HWND frame) {
         // Alt+F4 and SC_CLOSE still arrive while the system menu's Close is disabled.
         if (!g_Buttons.CloseEnabled)
             return;
-        const int answer = ShowAppMessageBox(frame, g_LangGnrlMsgData.Msg_ExitApplication, MB_OKCANCEL | MB_ICONINFORMATION);
+        const int answer =
+            ShowAppMessageBox(frame, g_LangGnrlMsgData.Msg_ExitApplication, MB_OKCANCEL | MB_ICONINFORMATION);
         if (answer != IDOK || g_Closing)
             return;
     }
@@ -225,8 +228,15 @@ void SetFonts(HWND frame) {
     const struct {
         int id;
         int font;
-    } fonts[] = {{IDC_TITLE, 1},       {IDC_BACK, 2},     {IDC_NEXT, 2},       {IDC_CENTER, 2}, {IDC_CLOSE, 2},
-                 {IDC_FUNC_DESCRIPTION, 4}, {IDC_STEP_DESCRIPTION, 5}, {IDC_HELP_LINK, 6}, {IDC_NOTICE, 10}};
+    } fonts[] = {{IDC_TITLE, 1},
+                 {IDC_BACK, 2},
+                 {IDC_NEXT, 2},
+                 {IDC_CENTER, 2},
+                 {IDC_CLOSE, 2},
+                 {IDC_FUNC_DESCRIPTION, 4},
+                 {IDC_STEP_DESCRIPTION, 5},
+                 {IDC_HELP_LINK, 6},
+                 {IDC_NOTICE, 10}};
     for (const auto& entry : fonts)
         SetControlFont(frame, entry.id, designer.Font(entry.font));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "DialogDesigner.h"
@@ -49,7 +50,7 @@ TEST_F(DesignerTest, FontsFollowTheActionIniAndTheDpi) {
         DWORD points;
         LONG height;
     };
-    const Case cases[] = {{96, 12, -16}, {96, 9, -12}, {120, 9, -15}, {120, 12, -20},
+    const Case cases[] = {{96, 12, -16},  {96, 9, -12},  {120, 9, -15}, {120, 12, -20},
                           {144, 12, -24}, {144, 9, -18}, {144, 10, -20}};
     for (const Case& c : cases) {
         g_DpiY = c.dpi;
@@ -153,6 +154,25 @@ TEST_F(DesignerTest, StepIndicatorsLieSquareAtTheRightOfTheBanner) {
     }
 }
 
+// Creates the four indicators in the frame with font 7 and the labels, and fits them to the labels.
+HWND* ShowStepIndicators(HWND frame, const CDialogDesigner& designer, const wchar_t* const* labels) {
+    CreateStepIndicators(frame, GetModuleHandleW(nullptr));
+    HWND* windows = TheStepIndicators().Windows;
+    for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
+        SendMessageW(windows[slot], WM_SETFONT, reinterpret_cast<WPARAM>(designer.Font(7)), FALSE);
+        SetWindowTextW(windows[slot], labels[slot]);
+    }
+    FitStepIndicatorsToLabels(frame);
+    return windows;
+}
+
+RECT RectInParent(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 // Each label shows whole: measured in font 7 it fits its box, and the boxes keep the layout's top, height,
 // gap and right margin without overlapping. Labels that fit a square keep the squares.
 TEST_F(DesignerTest, EveryIndicatorHoldsItsWholeLabel) {
@@ -175,19 +195,12 @@ TEST_F(DesignerTest, EveryIndicatorHoldsItsWholeLabel) {
         for (size_t set = 0; set < sizeof labelSets / sizeof labelSets[0]; ++set) {
             const wchar_t* const* labels = labelSets[set];
             SCOPED_TRACE(testing::Message() << dpi << " dpi, " << testsupport::Wide2Utf8(labels[1]));
-            CreateStepIndicators(frame, GetModuleHandleW(nullptr));
-            HWND* windows = TheStepIndicators().Windows;
-            for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
-                SendMessageW(windows[slot], WM_SETFONT, reinterpret_cast<WPARAM>(designer.Font(7)), FALSE);
-                SetWindowTextW(windows[slot], labels[slot]);
-            }
-            FitStepIndicatorsToLabels(frame);
+            HWND* windows = ShowStepIndicators(frame, designer, labels);
             handles::ScreenDC screen;
             handles::SelectedObject font(screen.Get(), designer.Font(7));
             RECT boxes[kStepIndicatorsShown] = {};
             for (int slot = 0; slot < kStepIndicatorsShown; ++slot) {
-                GetWindowRect(windows[slot], &boxes[slot]);
-                MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&boxes[slot]), 2);
+                boxes[slot] = RectInParent(windows[slot]);
                 SIZE text = {};
                 GetTextExtentPoint32W(screen.Get(), labels[slot], lstrlenW(labels[slot]), &text);
                 EXPECT_LE(text.cx, boxes[slot].right - boxes[slot].left) << slot;
@@ -207,6 +220,97 @@ TEST_F(DesignerTest, EveryIndicatorHoldsItsWholeLabel) {
         }
         DestroyStepIndicators();
         DestroyWindow(frame);
+    }
+}
+
+// The function description beside the indicators, at its template place (44,29 267x21 dialog units, two
+// pixels a unit at 96 DPI) between the banner and the step description: where word labels widen the
+// indicators over that place, it ends a gap before the first one and keeps its left edge; a text too long
+// for the narrower line wraps, centred on the place, taking the free room between the banner and the step
+// description when the place's height cannot hold its lines, and never more. Square boxes leave it as it was.
+TEST_F(DesignerTest, TheDescriptionEndsBeforeTheFirstIndicator) {
+    const wchar_t* const squares[kStepIndicatorsShown] = {L"1", L"2", L"3", L"4"};
+    const wchar_t* const words[kStepIndicatorsShown] = {L"Select the disc set", L"Check the discs", L"Make the discs",
+                                                        L"Finish"};
+    const std::wstring shortText = L"Makes recovery discs.";
+    const std::wstring longText =
+        L"Makes the recovery discs that bring this computer back to the state it was bought in.";
+    enum Fit { Unchanged, OneLine, Wrapped, BeyondTheRoom };
+    struct Case {
+        const char* name;
+        const wchar_t* const* labels;
+        std::wstring text;
+        Fit fit;
+    };
+    const Case cases[] = {
+        {"squares", squares, longText, Unchanged},
+        {"words, short text", words, shortText, OneLine},
+        {"words, two lines", words, L"Makes the recovery discs of this computer.", Wrapped},
+        {"words, long text", words, longText, Wrapped},
+        {"words, text of three long ones", words, longText + L" " + longText + L" " + longText, BeyondTheRoom},
+    };
+    for (int dpi : {96, 144}) {
+        g_DpiX = g_DpiY = dpi;
+        g_ActAppData = ActIni::AppData();
+        CDialogDesigner designer;
+        const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+        const RECT before = {scaled(88), scaled(58), scaled(622), scaled(100)};
+        const int roomTop = scaled(50);
+        const int roomBottom = scaled(106);
+        const int gap = scaled(3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << c.name);
+            HINSTANCE module = GetModuleHandleW(nullptr);
+            HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, scaled(790), scaled(470), nullptr, nullptr,
+                                         module, nullptr);
+            ASSERT_NE(nullptr, frame);
+            HWND banner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, scaled(790), roomTop, frame,
+                                          nullptr, module, nullptr);
+            HWND stepLine = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, scaled(24), roomBottom,
+                                            scaled(758), scaled(22), frame, nullptr, module, nullptr);
+            HWND description = CreateWindowExW(
+                0, L"STATIC", c.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, before.left, before.top,
+                before.right - before.left, before.bottom - before.top, frame, nullptr, module, nullptr);
+            SendMessageW(description, WM_SETFONT, reinterpret_cast<WPARAM>(designer.Font(4)), FALSE);
+            const RECT first = RectInParent(ShowStepIndicators(frame, designer, c.labels)[0]);
+            EXPECT_EQ(c.fit != Unchanged, first.left < before.right + gap);
+
+            KeepTextBesideStepIndicators(frame, description, banner, stepLine);
+            const RECT after = RectInParent(description);
+            EXPECT_EQ(before.left, after.left);
+            EXPECT_EQ(c.fit == Unchanged ? before.right : first.left - gap, after.right);
+            EXPECT_GE(after.top, roomTop);
+            EXPECT_LE(after.bottom, roomBottom);
+            const bool wraps = c.fit == Wrapped || c.fit == BeyondTheRoom;
+            EXPECT_EQ(!wraps, (GetWindowLongPtrW(description, GWL_STYLE) & SS_CENTERIMAGE) != 0);
+            // Measured in font 4 as the static draws it, wrapped at its width.
+            handles::ScreenDC screen;
+            handles::SelectedObject font(screen.Get(), designer.Font(4));
+            RECT oneLine = {}, lines = {0, 0, after.right - after.left, 0};
+            DrawTextW(screen.Get(), c.text.c_str(), -1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
+            DrawTextW(screen.Get(), c.text.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK);
+            EXPECT_LE(lines.right, after.right - after.left);
+            switch (c.fit) {
+                case Unchanged:
+                case OneLine:
+                    EXPECT_EQ(before.top, after.top);
+                    EXPECT_EQ(before.bottom, after.bottom);
+                    break;
+                case Wrapped:
+                    // Every line shows, centred on the place, also where the place alone cannot hold them.
+                    EXPECT_GT(lines.bottom, oneLine.bottom);
+                    EXPECT_LE(lines.bottom, after.bottom - after.top);
+                    EXPECT_LE(std::abs((after.top + after.bottom) - (before.top + before.bottom)), 1);
+                    break;
+                case BeyondTheRoom:
+                    EXPECT_EQ(roomTop, after.top);
+                    EXPECT_EQ(roomBottom, after.bottom);
+                    EXPECT_GT(lines.bottom, after.bottom - after.top);
+                    break;
+            }
+            DestroyStepIndicators();
+            DestroyWindow(frame);
+        }
     }
 }
 

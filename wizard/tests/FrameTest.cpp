@@ -10,7 +10,9 @@
 
 #include "BoxWatcher.h"
 #include "DesktopStandIns.h"
+#include "DialogDesigner.h"
 #include "LogReader.h"
+#include "Screen.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
@@ -29,23 +31,30 @@ class FrameTest : public testing::Test {
     void SetUp() override {
         host_ = dir_ / L"frame_host.exe";
         ASSERT_TRUE(CopyFileTo(BuildPath(L"wizard/tests/framehost/frame_host.exe"), host_));
-        ASSERT_TRUE(WriteFileBytes(
-            dir_ / L"Brenlow_Lang.ini",
-            "[Application]\r\nAppName=Disc Wizard\r\nFuncDescription=Makes recovery discs.\r\nStep1=Set\r\n"
-            "Step2=Check\r\nStep3=Make\r\nStep4=End\r\nHelp=Help\r\nCloseButton=Close\r\nCopyright=(c) Test\r\n"
-            "[GeneralMessage]\r\nMsg_ExitApplication=Quit the wizard?\r\nMsg_UnknownError=Unknown error.\r\n"
-            "Msg_FileLacked=File lacking.\r\nMsg_BurnAppNotInstalled=No burner.\r\n"
-            "Msg_GettingDriveInfoFailed=No drives.\r\nMsg_GettingDiscSetInfoFailed=No sets.\r\n"
-            "[SelectDiscSet]\r\nNextButton=Next >\r\nBackButton=< Back\r\n"
-            "[CheckDisc]\r\nNextButton=Write\r\nBackButton=< Back\r\n"
-            "[MakeDisc]\r\nNextButton=Start\r\nBackButton=Stop\r\n[Finish]\r\nOkButton=OK\r\n"));
+        Lang("Makes recovery discs.", {"Set", "Check", "Make", "End"});
         ASSERT_TRUE(WriteFileBytes(dir_ / L"TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
         Act("");
         Script("");
     }
+    // The language INI with the function description and the step indicators' labels.
+    void Lang(const std::string& description, const std::vector<std::string>& steps) {
+        std::string application = "[Application]\r\nAppName=Disc Wizard\r\nFuncDescription=" + description + "\r\n";
+        for (size_t i = 0; i < steps.size(); ++i)
+            application += "Step" + std::to_string(i + 1) + "=" + steps[i] + "\r\n";
+        ASSERT_TRUE(WriteFileBytes(
+            dir_ / L"Brenlow_Lang.ini",
+            application +
+                "Help=Help\r\nCloseButton=Close\r\nCopyright=(c) Test\r\n"
+                "[GeneralMessage]\r\nMsg_ExitApplication=Quit the wizard?\r\nMsg_UnknownError=Unknown error.\r\n"
+                "Msg_FileLacked=File lacking.\r\nMsg_BurnAppNotInstalled=No burner.\r\n"
+                "Msg_GettingDriveInfoFailed=No drives.\r\nMsg_GettingDiscSetInfoFailed=No sets.\r\n"
+                "[SelectDiscSet]\r\nNextButton=Next >\r\nBackButton=< Back\r\n"
+                "[CheckDisc]\r\nNextButton=Write\r\nBackButton=< Back\r\n"
+                "[MakeDisc]\r\nNextButton=Start\r\nBackButton=Stop\r\n[Finish]\r\nOkButton=OK\r\n"));
+    }
     void Act(const std::string& extra) {
-        ASSERT_TRUE(WriteFileBytes(dir_ / L"Brenlow_Act.ini",
-                                   "[Application]\r\nTamselSetStateIni=" + Wide2Utf8(dir_ / L"state.ini") + "\r\n" + extra));
+        ASSERT_TRUE(WriteFileBytes(dir_ / L"Brenlow_Act.ini", "[Application]\r\nTamselSetStateIni=" +
+                                                                  Wide2Utf8(dir_ / L"state.ini") + "\r\n" + extra));
     }
     void Script(const std::string& pages) { ASSERT_TRUE(WriteFileBytes(dir_ / L"Script.ini", "[Pages]\r\n" + pages)); }
 
@@ -72,8 +81,8 @@ class FrameTest : public testing::Test {
         return code;
     }
     bool AtStep(HWND frame, int step) {
-        return WaitUntil([&] { return ControlText(frame, IDC_STEP_DESCRIPTION) == L"Test page " + std::to_wstring(step); },
-                         kWaitMs);
+        return WaitUntil(
+            [&] { return ControlText(frame, IDC_STEP_DESCRIPTION) == L"Test page " + std::to_wstring(step); }, kWaitMs);
     }
     void Press(HWND frame, int id) {
         std::wstring why;
@@ -269,7 +278,8 @@ TEST_F(FrameTest, PageErrorsShowTheirTextAndEndWithTwo) {
                           {6, 1, L"Unknown error."}, {3, 0, nullptr},          {5, 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code * 10 + c.show);
-        Script("ErrorStep=1\r\nErrorCode=" + std::to_string(c.code) + "\r\nErrorShow=" + std::to_string(c.show) + "\r\n");
+        Script("ErrorStep=1\r\nErrorCode=" + std::to_string(c.code) + "\r\nErrorShow=" + std::to_string(c.show) +
+               "\r\n");
         HWND frame = Start();
         ASSERT_NE(nullptr, frame);
         ASSERT_TRUE(AtStep(frame, 0));
@@ -508,10 +518,9 @@ TEST_F(FrameTest, ColoursOfBothModesAtEachDpi) {
     }
 }
 
-
-// Dark pixels of a window's client area as the screen shows it: text drawn there counts, an empty page
-// of the window colour does not.
-int DarkPixelsOnScreen(HWND window) {
+// Dark pixels of each row of a window's client area as the screen shows it: text drawn there counts, an
+// empty page of the window colour does not. Empty when the screen cannot be read.
+std::vector<int> DarkPixelsPerRow(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
     POINT origin = {0, 0};
@@ -520,19 +529,104 @@ int DarkPixelsOnScreen(HWND window) {
     handles::MemoryDC memory(screen.Get());
     handles::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
     if (!screen || !memory || !bitmap)
-        return -1;
+        return {};
     handles::SelectedObject selected(memory.Get(), bitmap.Get());
     if (!BitBlt(memory.Get(), 0, 0, client.right, client.bottom, screen.Get(), origin.x, origin.y, SRCCOPY))
-        return -1;
-    int dark = 0;
+        return {};
+    std::vector<int> rows(static_cast<size_t>(client.bottom), 0);
     for (int y = 0; y < client.bottom; ++y) {
         for (int x = 0; x < client.right; ++x) {
             const COLORREF pixel = GetPixel(memory.Get(), x, y);
             if (GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100)
-                ++dark;
+                ++rows[static_cast<size_t>(y)];
         }
     }
-    return dark;
+    return rows;
+}
+
+int DarkPixelsOnScreen(HWND window) {
+    const std::vector<int> rows = DarkPixelsPerRow(window);
+    int dark = 0;
+    for (int row : rows)
+        dark += row;
+    return rows.empty() ? -1 : dark;
+}
+
+// The lines of text a window shows: runs of rows with dark pixels, each as its first and last row.
+std::vector<std::pair<int, int>> TextLinesOnScreen(HWND window) {
+    std::vector<std::pair<int, int>> lines;
+    const std::vector<int> rows = DarkPixelsPerRow(window);
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        if (rows[static_cast<size_t>(y)] == 0)
+            continue;
+        if (!lines.empty() && lines.back().second == y - 1)
+            lines.back().second = y;
+        else
+            lines.push_back({y, y});
+    }
+    return lines;
+}
+
+// The lines a text needs in the frame's description font (font 4: the action INI's default, 12 points of
+// "MS Shell Dlg") at a DPI, wrapped at a width as a static wraps it: their number and height in pixels.
+struct TextLines {
+    int count;
+    int height;
+};
+TextLines LinesNeeded(const std::wstring& text, int width, int dpi) {
+    g_DpiY = dpi;
+    CDialogDesigner designer;
+    g_DpiY = 96;
+    handles::ScreenDC screen;
+    handles::SelectedObject font(screen.Get(), designer.Font(4));
+    RECT line = {}, lines = {0, 0, width, 0};
+    DrawTextW(screen.Get(), text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(screen.Get(), text.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK);
+    return TextLines{line.bottom > 0 ? lines.bottom / line.bottom : 0, lines.bottom};
+}
+
+// Labels of words widen the indicators towards the function description: the description ends before the
+// first indicator and wraps its long text; it takes the height its lines need, up to the whole room between
+// the banner and the step description (where the room is too low, the last line is cut at its bottom, as a
+// static cuts it), and each line shows.
+TEST_F(FrameTest, TheIndicatorsNeverCoverTheFunctionDescription) {
+    const std::string text = "Makes the recovery discs that bring this computer back to the state it was bought in.";
+    Lang(text, {"Select the disc set", "Check the discs", "Make the discs", "Finish"});
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        ProgramScreenDpi screen(static_cast<DWORD>(dpi));
+        HWND frame = Start();
+        ASSERT_NE(nullptr, frame);
+        ASSERT_TRUE(AtStep(frame, 0));
+        Sleep(300);
+        HWND description = FindControl(frame, IDC_FUNC_DESCRIPTION);
+        const RECT place = RectInParent(description);
+        const std::vector<HWND> boxes = Indicators(frame);
+        ASSERT_EQ(4u, boxes.size());
+        // The labels widened the boxes from squares and moved them into the description's template place,
+        // whose right edge lies at 311 dialog units, beyond the help link's left at 288.
+        EXPECT_GT(RectInParent(boxes[0]).right - RectInParent(boxes[0]).left, MulDiv(18, dpi, 96));
+        EXPECT_LT(RectInParent(boxes[0]).left, RectInParent(FindControl(frame, IDC_HELP_LINK)).left);
+        for (HWND box : boxes) {
+            RECT overlap = {};
+            const RECT indicator = RectInParent(box);
+            EXPECT_FALSE(IntersectRect(&overlap, &place, &indicator));
+        }
+        EXPECT_LT(place.right, RectInParent(boxes[0]).left);
+        EXPECT_GE(place.left, RectInParent(FindControl(frame, IDC_FUNC_ICON)).right);
+        const int roomTop = RectInParent(FindControl(frame, IDC_TITLE)).bottom;
+        const int roomBottom = RectInParent(FindControl(frame, IDC_STEP_DESCRIPTION)).top;
+        EXPECT_GE(place.top, roomTop);
+        EXPECT_LE(place.bottom, roomBottom);
+        const TextLines needed = LinesNeeded(Narrow2Wide(text), place.right - place.left, dpi);
+        EXPECT_GE(needed.count, 2);
+        EXPECT_EQ(std::min(needed.height, roomBottom - roomTop), place.bottom - place.top);
+        EXPECT_EQ(static_cast<size_t>(needed.count), TextLinesOnScreen(description).size());
+        EXPECT_FALSE(WriteScreenshot(frame, L"frame-" + std::to_wstring(dpi) + L"dpi-word-labels").empty());
+        boxes_->Expect({IDOK});
+        Press(frame, IDC_CLOSE);
+        EXPECT_EQ(1u, Exit());
+    }
 }
 
 // Each page's texts show on the screen after the page changed, and the make page's text after the frame
