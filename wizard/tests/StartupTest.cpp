@@ -13,7 +13,11 @@
 #include "StandIns.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
+#include "WindowDriver.h"
 #include "core/services/StartupChecks.h"
+#include "resources/resource.h"
+#include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 using testsupport::RunResult;
 using testsupport::TempDir;
@@ -22,6 +26,27 @@ using testsupport::Wide2Utf8;
 namespace {
 
 constexpr wchar_t kStorageKey[] = L"SOFTWARE\\Orvelle\\TestStartupStorage";
+constexpr DWORD kUserMs = 60000;
+
+BOOL CALLBACK FindOpenWizard(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window) || testsupport::WindowClass(window) != L"#32770" ||
+        testsupport::Text(window) != L"Disc Wizard" || !testsupport::FindControl(window, IDC_DISCSET_LIST))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// A user who closes the wizard once its select page shows; the run answers the confirmation. 0: closed.
+DWORD WINAPI CloseWizardOnceOpen(void*) {
+    const bool closed = testsupport::WaitUntil(
+        [] {
+            HWND frame = nullptr;
+            EnumWindows(FindOpenWizard, reinterpret_cast<LPARAM>(&frame));
+            return frame && testsupport::PressButton(frame, IDC_CLOSE);
+        },
+        kUserMs);
+    return closed ? 0 : 1;
+}
 
 class StartupTest;
 struct Row {
@@ -58,9 +83,9 @@ class StartupTest : public testing::Test {
             "[Application]\r\nAppName=Disc Wizard\r\n[GeneralMessage]\r\nMsg_UnknownError=Unknown error.\r\n"
             "Msg_LaunchedOnOther=Already running.\r\nMsg_BackupAppLaunchedOnOther=Backup running.\r\n"
             "Msg_HideDriveOpended=Drive open.\\nClose it.\r\nMsg_FileLacked=File lacking.\r\n"
-            "Msg_BurnAppNotInstalled=No burner.\r\n[ExecuteAtStart]\r\nMsg_Error=Start failed.\r\n"
+            "Msg_BurnAppNotInstalled=No burner.\r\nMsg_ExitApplication=Quit the "
+            "wizard?\r\n[ExecuteAtStart]\r\nMsg_Error=Start failed.\r\n"
             "[ExecuteAtEnd]\r\nMsg_Error=End failed.\r\n[SelectDiscSet]\r\nMsg_NoDiscSetData=No disc sets.\r\n"));
-        ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
         ASSERT_TRUE(testsupport::WriteUtf16File(app_ + L"\\TamselSet_Exclusion.ini", L""));
         ASSERT_TRUE(standins::InstallBurningProduct(dir_ / L"Quillan", dir_ / L"Quillan"));
         install_ = dir_ / L"Zarvik";
@@ -77,6 +102,23 @@ class StartupTest : public testing::Test {
         standins::RemoveProducts();
         testsupport::DeleteHklmTree(kStorageKey);
     }
+    // A set with a disc the select page can offer, and a drive to write it: the frame opens on a page the
+    // user can work with. Called by a row's arrangement, after Expect's clean-up.
+    void UsableSet() {
+        const std::wstring files = dir_ / L"files";
+        ASSERT_TRUE(CreateDirectoryW(files.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(testsupport::WriteFileBytes(files + L"\\tool.txt", "tool"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(
+            app_ + L"\\TamselSet.ini",
+            "[Info_1]\r\nTitle=Set\r\n[Task_DVD1_1_1]\r\nTitle=Tools\r\nType=Files\r\n"
+            "Folder=" +
+                Wide2Utf8(files) + "\r\nMessage=" + Wide2Utf8(files + L"\\tool.txt") + "\r\n"));
+        ASSERT_TRUE(standins::Control(dir_ / L"Quillan\\Quilif.dll", L"List", L"E\\tDVD\\t101\\n"));
+        // The tasks' storage drive is known and not open (no such drive).
+        ASSERT_FALSE(winutil::PathExists(L"Q:\\"));
+        ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"Q"));
+    }
+    void CloseOnceOpen() { user_.Reset(CreateThread(nullptr, 0, CloseWizardOnceOpen, nullptr, 0, nullptr)); }
     // Runs the program once under the row's arrangement and checks box, exit code, log and programs run.
     void Expect(const Row& row) {
         SCOPED_TRACE(row.name);
@@ -86,6 +128,9 @@ class StartupTest : public testing::Test {
         DeleteFileW((end_ + L".ctl").c_str());
         testsupport::DeleteHklmTree(kStorageKey);
         ASSERT_TRUE(testsupport::SetHklmString(standins::kBurnKey, L"InstFolder", dir_ / L"Quillan"));
+        // No set the select page can offer, and no drive.
+        ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini", "[Info_1]\r\nTitle=Set\r\n"));
+        ASSERT_TRUE(standins::Control(dir_ / L"Quillan\\Quilif.dll", L"List", L""));
         if (!testsupport::FileExists(end_)) {
             ASSERT_TRUE(testsupport::CopyFileTo(start_, end_));
         }
@@ -98,6 +143,12 @@ class StartupTest : public testing::Test {
         testsupport::RunOptions options;
         options.answers.assign(row.boxes.size(), IDOK);
         const RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
+        if (user_) {
+            DWORD closed = 1;
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(user_.Get(), kUserMs));
+            EXPECT_TRUE(GetExitCodeThread(user_.Get(), &closed) && closed == 0);
+            user_.Reset();
+        }
         ASSERT_TRUE(r.started);
         EXPECT_EQ(row.exitCode, r.SignedExit());
         ASSERT_EQ(row.boxes.size(), r.boxes.size());
@@ -122,6 +173,7 @@ class StartupTest : public testing::Test {
     std::wstring end_;
     std::wstring install_;
     std::wstring holder_;
+    handles::UniqueHandle user_;
 };
 
 TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
@@ -135,7 +187,11 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
          },
-         {L"Already running."}, 2, L"", 0, 0},
+         {L"Already running."},
+         2,
+         L"",
+         0,
+         0},
         {"own mutex held, backup program shows a window",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram& window) {
              ASSERT_TRUE(holder.StartHolder(holder_, ownMutex));
@@ -145,42 +201,95 @@ TEST_F(StartupTest, EveryRowOfTheStartUpSequence) {
              ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_window.exe"), main));
              ASSERT_TRUE(window.Start(main, L"", true));
          },
-         {}, 2, L"", 0, 0},
+         {},
+         2,
+         L"",
+         0,
+         0},
         {"own mutex name taken by an event",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, L"event:" + ownMutex));
          },
-         {L"Unknown error."}, 2, L"", 0, 0},
+         {L"Unknown error."},
+         2,
+         L"",
+         0,
+         0},
         {"backup product mutex held",
          [&](StartupTest&, standins::RunningProgram& holder, standins::RunningProgram&) {
              ASSERT_TRUE(holder.StartHolder(holder_, backupCore));
          },
-         {L"Backup running."}, 2, backupCore.c_str(), 0, 0},
+         {L"Backup running."},
+         2,
+         backupCore.c_str(),
+         0,
+         0},
         {"end program missing",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(DeleteFileW(end_.c_str()));
          },
-         {L"File lacking."}, 2, L"", 0, 0},
+         {L"File lacking."},
+         2,
+         L"",
+         0,
+         0},
         {"burning product missing",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              testsupport::DeleteHklmTree(standins::kBurnKey);
          },
-         {L"No burner."}, 2, L"", 0, 0},
+         {L"No burner."},
+         2,
+         L"",
+         0,
+         0},
         {"storage drive open",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C:\\"));
          },
-         {L"Drive open.\r\nClose it."}, 0, nullptr, 0, 0},
+         {L"Drive open.\r\nClose it."},
+         0,
+         nullptr,
+         0,
+         0},
         {"start program fails",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(standins::Control(start_, L"ExitCode", L"1"));
          },
-         {L"Start failed."}, 2, L"", 1, 0},
+         {L"Start failed."},
+         2,
+         L"",
+         1,
+         0},
         {"end program fails",
          [&](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
              ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
          },
-         {L"No disc sets.", L"End failed."}, 2, L"", 1, 1},
+         {L"No disc sets.", L"End failed."},
+         2,
+         L"",
+         1,
+         1},
+        {"the user closes the wizard",
+         [this](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             UsableSet();
+             CloseOnceOpen();
+         },
+         {L"Quit the wizard?"},
+         1,
+         nullptr,
+         1,
+         1},
+        {"the user closes the wizard, the end program fails",
+         [this](StartupTest&, standins::RunningProgram&, standins::RunningProgram&) {
+             UsableSet();
+             ASSERT_TRUE(standins::Control(end_, L"ExitCode", L"5"));
+             CloseOnceOpen();
+         },
+         {L"Quit the wizard?", L"End failed."},
+         2,
+         L"",
+         1,
+         1},
     };
     for (const Row& row : rows)
         Expect(row);
@@ -231,12 +340,22 @@ TEST_F(StartupTest, EarlierCheckWinsOverItsNeighbour) {
         {"backup mutexes 1 and 2", hold({backup[0], backup[1]}), {L"Backup running."}, 2, backup[0], 0, 0},
         {"backup mutexes 2 and 3", hold({backup[1], backup[2]}), {L"Backup running."}, 2, backup[1], 0, 0},
         {"backup mutexes 3 and 4", hold({backup[2], backup[3]}), {L"Backup running."}, 2, backup[2], 0, 0},
-        {"backup mutex before the needed files", both(hold({backup[3]}), withoutEnd), {L"Backup running."}, 2, backup[3],
-         0, 0},
+        {"backup mutex before the needed files",
+         both(hold({backup[3]}), withoutEnd),
+         {L"Backup running."},
+         2,
+         backup[3],
+         0,
+         0},
         {"needed files before the burning product", both(withoutEnd, withoutBurner), {L"File lacking."}, 2, L"", 0, 0},
         {"burning product before the storage drive", both(withoutBurner, driveOpen), {L"No burner."}, 2, L"", 0, 0},
-        {"storage drive before the start program", both(driveOpen, startFails), {L"Drive open.\r\nClose it."}, 0, nullptr,
-         0, 0},
+        {"storage drive before the start program",
+         both(driveOpen, startFails),
+         {L"Drive open.\r\nClose it."},
+         0,
+         nullptr,
+         0,
+         0},
         {"start program before the end program", both(startFails, endFails), {L"Start failed."}, 2, L"", 1, 0},
     };
     for (const Row& row : rows)
