@@ -118,7 +118,8 @@ class WizardRun : public testing::Test {
         for (const std::wstring& folder : {app_, tmp_, data_, discs_, dir_ / L"state"})
             ASSERT_TRUE(MakeFolder(folder));
         ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"wizard/Brenlow.exe"), app_ + L"\\Brenlow.exe"));
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"splitter/Harlune.exe"), app_ + L"\\Harlune.exe"));
+        ASSERT_TRUE(
+            testsupport::CopyFileTo(testsupport::ProgramPath(L"splitter/Harlune.exe"), app_ + L"\\Harlune.exe"));
         state_ = dir_ / L"state\\TamselSetState.ini";
         act_ = {L"[Application]",
                 L"SplitWimToolPath=" + app_ + L"\\Harlune.exe",
@@ -136,32 +137,61 @@ class WizardRun : public testing::Test {
                 L"CanSelectODD=1",
                 L"BackButton_Visible=1"};
         ASSERT_TRUE(testsupport::SetHklmString(kStorageKey, L"DRV", L"C"));
-        ASSERT_TRUE(WriteAnsi(
-            app_ + L"\\Brenlow_Lang.ini",
-            {L"[Application]", L"AppName=Disc Wizard", L"[GeneralMessage]", L"Msg_ExitApplication=Quit the wizard?",
-             L"Msg_UnknownError=Unknown error.", L"Msg_BurnAppNotInstalled=The burning product is missing.",
-             L"Msg_ConnectAcPower=Connect the AC adapter.", L"Msg_FileLacked=A file is missing.",
-             L"Msg_GettingDriveInfoFailed=The drives cannot be read.",
-             L"Msg_GettingDiscSetInfoFailed=The disc sets cannot be read.", L"[SelectDiscSet]",
-             L"Msg_NoDiscSetData=No disc set.", L"Msg_NoUsableODD=No usable drive.",
-             L"StepDescription=Choose a disc set", L"NextButton=Next", L"BackButton=Back",
-             L"Msg_AlreadyWritten=Every disc of this set is written.", L"[OpticalDisc]", L"DVD1=DVD",
-             L"DVD2=DVD DL", L"BD1=Blu-ray",
-             L"[CheckDisc]", L"StepDescription=Tick the discs", L"NextButton=Next", L"BackButton=Back",
-             L"[MakeDisc]", L"StepDescription=Make the disc", L"NextButton=Write", L"BackButton=Stop",
-             L"Msg_MakingDiscFailed=Writing %DiscName% failed.",
-             L"Msg_MakingSplitWimFileFailed=Splitting the image for %DiscName% failed.",
-             L"Msg_TmpFreeSizeNotEnought=%FreeSize% GB are needed on drive %TmpDrive%.",
-             L"Msg_PrepareDataToMakeDisc=Preparing %DiscName% failed.",
-             L"Msg_MakingIsoFailed=The ISO of %DiscName% failed.", L"[Prepare]", L"Description=Preparing...",
-             L"[Finish]", L"StepDescription=Done", L"SuccessReport=All discs of %DiscSetName% are written.",
-             L"S_S_Info=%DiscName%: written", L"AbortReport=Stopped.", L"A_S_Info=%DiscName%: written",
-             L"A_A_Info=%DiscName%: not written", L"FailureReport=A disc failed.", L"F_S_Info=%DiscName%: written",
-             L"F_A_Info=%DiscName%: not written", L"F_F_Info_Unknown=%DiscName%: failed",
-             L"F_F_Info_NoBurnEngine=%DiscName%: no engine", L"F_F_Info_Preparing=%DiscName%: failed preparing",
-             L"F_F_Info_Burning=%DiscName%: failed writing", L"F_F_Info_Verifying=%DiscName%: failed verifying",
-             L"F_F_Info_MakingSplitWimFileFailed=%DiscName%: split failed",
-             L"F_F_Info_FailedToMakeIso=%DiscName%: ISO failed", L"OkButton=OK"}));
+        ASSERT_TRUE(WriteAnsi(app_ + L"\\Brenlow_Lang.ini",
+                              {L"[Application]",
+                               L"AppName=Disc Wizard",
+                               L"[GeneralMessage]",
+                               L"Msg_ExitApplication=Quit the wizard?",
+                               L"Msg_UnknownError=Unknown error.",
+                               L"Msg_BurnAppNotInstalled=The burning product is missing.",
+                               L"Msg_ConnectAcPower=Connect the AC adapter.",
+                               L"Msg_FileLacked=A file is missing.",
+                               L"Msg_GettingDriveInfoFailed=The drives cannot be read.",
+                               L"Msg_GettingDiscSetInfoFailed=The disc sets cannot be read.",
+                               L"[SelectDiscSet]",
+                               L"Msg_NoDiscSetData=No disc set.",
+                               L"Msg_NoUsableODD=No usable drive.",
+                               L"StepDescription=Choose a disc set",
+                               L"NextButton=Next",
+                               L"BackButton=Back",
+                               L"Msg_AlreadyWritten=Every disc of this set is written.",
+                               L"[OpticalDisc]",
+                               L"DVD1=DVD",
+                               L"DVD2=DVD DL",
+                               L"BD1=Blu-ray",
+                               L"[CheckDisc]",
+                               L"StepDescription=Tick the discs",
+                               L"NextButton=Next",
+                               L"BackButton=Back",
+                               L"[MakeDisc]",
+                               L"StepDescription=Make the disc",
+                               L"NextButton=Write",
+                               L"BackButton=Stop",
+                               L"Msg_MakingDiscFailed=Writing %DiscName% failed.",
+                               L"Msg_MakingSplitWimFileFailed=Splitting the image for %DiscName% failed.",
+                               L"Msg_TmpFreeSizeNotEnought=%FreeSize% GB are needed on drive %TmpDrive%.",
+                               L"Msg_PrepareDataToMakeDisc=Preparing %DiscName% failed.",
+                               L"Msg_MakingIsoFailed=The ISO of %DiscName% failed.",
+                               L"[Prepare]",
+                               L"Description=Preparing...",
+                               L"[Finish]",
+                               L"StepDescription=Done",
+                               L"SuccessReport=All discs of %DiscSetName% are written.",
+                               L"S_S_Info=%DiscName%: written",
+                               L"AbortReport=Stopped.",
+                               L"A_S_Info=%DiscName%: written",
+                               L"A_A_Info=%DiscName%: not written",
+                               L"FailureReport=A disc failed.",
+                               L"F_S_Info=%DiscName%: written",
+                               L"F_A_Info=%DiscName%: not written",
+                               L"F_F_Info_Unknown=%DiscName%: failed",
+                               L"F_F_Info_NoBurnEngine=%DiscName%: no engine",
+                               L"F_F_Info_Preparing=%DiscName%: failed preparing",
+                               L"F_F_Info_Burning=%DiscName%: failed writing",
+                               L"F_F_Info_Verifying=%DiscName%: failed verifying",
+                               L"F_F_Info_MakingSplitWimFileFailed=%DiscName%: split failed",
+                               L"F_F_Info_FailedToMakeIso=%DiscName%: ISO failed",
+                               L"OkButton=OK"}));
         ASSERT_TRUE(testsupport::WriteUtf16File(app_ + L"\\TamselSet_Exclusion.ini", data_ + L"\\pagefile.sys\r\n"));
         message_ = dir_ / L"message.txt";
         ASSERT_TRUE(testsupport::WriteUtf16File(message_, L"Insert a blank disc for %DiscName%."));
@@ -221,19 +251,23 @@ class WizardRun : public testing::Test {
         boxes_.reset(new testsupport::BoxWatcher(wizard_.Pid()));
         return true;
     }
-    // Select and check pages with what they offer, OK on the format attention; on the first make page.
-    // On failure the frame's screenshot tells where it stopped.
-    bool ToMakePage(HWND* page, const std::wstring& discType = std::wstring()) {
+    // Select and check pages with what they offer (the disc type chosen when given, the check page's items
+    // of `untick` unticked), OK on the format attention; on the first make page. On failure the frame's
+    // screenshot tells where it stopped.
+    bool ToMakePage(HWND* page, const std::wstring& discType = std::wstring(), const std::vector<int>& untick = {}) {
         const char* stop = nullptr;
         HWND select = nullptr;
+        HWND check = nullptr;
         if (!wizard_.WaitForPage(Page::Select, kPageMs, &select))
             stop = "no select page";
         else if (!discType.empty() && !ChooseDiscType(select, discType))
             stop = "the disc type is not offered";
         else if (!wizard_.Press(IDC_NEXT))
             stop = "Next refused on the select page";
-        else if (!wizard_.WaitForPage(Page::Check, kPageMs))
+        else if (!wizard_.WaitForPage(Page::Check, kPageMs, &check))
             stop = "no check page";
+        else if (!Untick(check, untick))
+            stop = "a disc cannot be unticked";
         else if (!wizard_.Press(IDC_NEXT))
             stop = "Next refused on the check page";
         if (!stop) {
@@ -260,6 +294,13 @@ class WizardRun : public testing::Test {
                       << "; screenshot "
                       << Wide2Utf8(testsupport::WriteScreenshot(wizard_.Frame(), L"wizard-run-stopped"));
         return false;
+    }
+    bool Untick(HWND check, const std::vector<int>& items) {
+        for (int item : items) {
+            if (!testsupport::SetListViewChecked(GetDlgItem(check, IDC_DISC_LIST), item, false))
+                return false;
+        }
+        return true;
     }
     bool ChooseDiscType(HWND select, const std::wstring& text) {
         HWND combo = GetDlgItem(select, IDC_DISCTYPE_COMBO);
@@ -561,8 +602,8 @@ TEST_F(WizardRun, FilesDiscsEqualTheirFolderLessItsExclusions) {
 struct FailureCase {
     const char* name;
     std::vector<std::pair<std::wstring, std::wstring>> engineControl;
-    std::vector<int> answers;                // the boxes, in order
-    std::vector<std::wstring> boxTexts;      // their texts
+    std::vector<int> answers;            // the boxes, in order
+    std::vector<std::wstring> boxTexts;  // their texts
     size_t engineRuns;
     std::wstring report;
     std::wstring lines;
@@ -603,10 +644,22 @@ TEST_F(WizardRun, EngineFailuresRetryCancelAndAbort) {
          L"A disc failed.",
          L"Tools: failed\r\n",
          true},
-        {"aborted by the user in the engine", {{L"ExitCode", L"310"}}, {}, {}, 1, L"Stopped.", L"Tools: not written\r\n",
+        {"aborted by the user in the engine",
+         {{L"ExitCode", L"310"}},
+         {},
+         {},
+         1,
+         L"Stopped.",
+         L"Tools: not written\r\n",
          false},
-        {"aborted, another code of that class", {{L"ExitCode", L"325"}}, {}, {}, 1, L"Stopped.",
-         L"Tools: not written\r\n", false},
+        {"aborted, another code of that class",
+         {{L"ExitCode", L"325"}},
+         {},
+         {},
+         1,
+         L"Stopped.",
+         L"Tools: not written\r\n",
+         false},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,7 +709,7 @@ TEST_F(WizardRun, PreparationFailures) {
         {"split fails: Retry, then Cancel",
          [this, &recovery] {
              WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
-                         L"Message=" + message_});
+                       L"Message=" + message_});
              // The splitter makes nothing and fails.
              ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_program.exe"),
                                                  app_ + L"\\Harlune.exe"));
@@ -718,7 +771,8 @@ TEST_F(WizardRun, PreparationFailures) {
         testsupport::RemoveTree(tmp_);
         ASSERT_TRUE(MakeFolder(tmp_));
         // Put back what the case changed.
-        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"splitter/Harlune.exe"), app_ + L"\\Harlune.exe"));
+        ASSERT_TRUE(
+            testsupport::CopyFileTo(testsupport::ProgramPath(L"splitter/Harlune.exe"), app_ + L"\\Harlune.exe"));
         ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_burnengine.exe"), engine_));
         DeleteFileW((app_ + L"\\oscdimg.exe").c_str());
         DeleteFileW((data_ + L"\\big.bin").c_str());
@@ -729,7 +783,8 @@ TEST_F(WizardRun, PreparationFailures) {
 TEST_F(WizardRun, NoFreeSpaceForTheIsoOpensTheSamePageAgain) {
     SetAct(L"FreeSizeToMakeIsoForBD_GB", L"4000000");
     WriteBluRaySet(L"Tools");
-    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_oscdimg.exe"), app_ + L"\\oscdimg.exe"));
+    ASSERT_TRUE(
+        testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_oscdimg.exe"), app_ + L"\\oscdimg.exe"));
     ASSERT_TRUE(Start());
     HWND page = nullptr;
     ASSERT_TRUE(ToMakePage(&page, L"Blu-ray"));
@@ -747,6 +802,48 @@ TEST_F(WizardRun, NoFreeSpaceForTheIsoOpensTheSamePageAgain) {
     ASSERT_TRUE(wizard_.Press(IDC_BACK));
     Finish(L"Stopped.", L"Tools: not written\r\n");
     EXPECT_TRUE(Tree(tmp_).empty());
+}
+
+// With BackToFirstStep the finish page's OK starts a new pass that keeps nothing of the last one's discs:
+// two of three discs made, then the third alone is made and reported.
+TEST_F(WizardRun, ANewPassMakesTheDiscLeftAfterTwoWereMade) {
+    act_.insert(act_.end(), {L"[Finish]", L"BackToFirstStep=1"});
+    std::vector<std::wstring> tasks = FilesTask(L"Task_DVD1_1_1", 2, L"Tools");
+    for (const auto& more : {FilesTask(L"Task_DVD1_1_2", 2, L"Extras"), FilesTask(L"Task_DVD1_1_3", 2, L"Archive")})
+        tasks.insert(tasks.end(), more.begin(), more.end());
+    WriteSet(tasks);
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page, L"", {2}));
+    Page next = Page::None;
+    HWND window = nullptr;
+    ASSERT_TRUE(MakeDisc(page, &next, &window));
+    ASSERT_EQ(next, Page::Make);
+    ASSERT_TRUE(MakeDisc(window, &next, &window));
+    ASSERT_EQ(next, Page::Finish);
+    EXPECT_EQ(testsupport::ControlText(window, IDC_DISCLINES), L"Tools: written\r\nExtras: written\r\n");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_CENTER); }, kPageMs));
+
+    HWND select = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kPageMs, &select));
+    EXPECT_EQ(testsupport::ControlText(select, IDC_DISCCOUNT), L"1");
+    ASSERT_TRUE(ToMakePage(&page));
+    ASSERT_TRUE(MakeDisc(page, &next, &window));
+    ASSERT_EQ(next, Page::Finish);
+    EXPECT_EQ(testsupport::ControlText(window, IDC_REPORT), L"All discs of Set are written.");
+    EXPECT_EQ(testsupport::ControlText(window, IDC_DISCLINES), L"Archive: written\r\n");
+    // A third pass finds nothing left to make; Back there ends the wizard.
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_CENTER); }, kPageMs));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kPageMs, &select, select));
+    EXPECT_EQ(testsupport::ControlText(select, IDC_DISCCOUNT), L"0");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_BACK); }, kPageMs));
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(EngineRuns(), 3u);
+    for (const wchar_t* flag : {L"\\Tools.flg", L"\\Extras.flg", L"\\Archive.flg"})
+        EXPECT_TRUE(testsupport::FileExists(flags_ + flag)) << Wide2Utf8(flag);
 }
 
 TEST_F(WizardRun, BackIsIgnoredWhileTheEngineRunsAndAbortsBetweenDiscs) {
