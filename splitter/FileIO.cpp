@@ -228,3 +228,15 @@ int CFileIO::Copy(const std::wstring& source,
                         static_cast<int>(got), total);
     }
 }
+
+int CheckFolder(const std::wstring& folder, const wchar_t* missingFormat, const wchar_t* notAFolderFormat) {
+    bool isFile = false;
+    if (FolderExists(folder, &isFile))
+        return kSuccess;
+    if (isFile) {
+        PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, notAFolderFormat, folder.c_str());
+        return kNotAFolder;
+    }
+    PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, missingFormat, folder.c_str());
+    return kFolderMissing;
+}

@@ -95,3 +95,7 @@ class CFileIO {
 // Existence and folder tests: the shared Windows helpers.
 using winutil::FileExists;
 using winutil::FolderExists;
+
+// kSuccess when the folder exists; otherwise logs the action's own line with the folder and returns
+// kNotAFolder when a file takes its name, kFolderMissing when nothing does.
+int CheckFolder(const std::wstring& folder, const wchar_t* missingFormat, const wchar_t* notAFolderFormat);

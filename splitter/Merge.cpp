@@ -52,16 +52,10 @@ int CMerge::DoMerge(const std::wstring& mergeFolder, const std::wstring& piecePa
         PrintLogWithCode(kInputMissing, kLogNormal, kLogError, L"Merge002 - File not found %ls", piecePath_.c_str());
         return kInputMissing;
     }
-    bool isFile = false;
-    if (!FolderExists(mergeFolder_, &isFile)) {
-        if (isFile) {
-            PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Merge004 : Specified dir is not dir %ls",
-                             mergeFolder_.c_str());
-            return kNotAFolder;
-        }
-        PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, L"Merge003 : Dir not found %ls", mergeFolder_.c_str());
-        return kFolderMissing;
-    }
+    int folderResult =
+        CheckFolder(mergeFolder_, L"Merge003 : Dir not found %ls", L"Merge004 : Specified dir is not dir %ls");
+    if (folderResult != kSuccess)
+        return folderResult;
     if (GetFileAttributesW(imagePath_.c_str()) != INVALID_FILE_ATTRIBUTES) {
         PrintLogWithCode(kOutputExists, kLogNormal, kLogError, L"Merge005 : File already exist %ls",
                          imagePath_.c_str());

@@ -25,16 +25,7 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 int CheckOutputFolder(const std::wstring& folder) {
-    bool isFile = false;
-    if (FolderExists(folder, &isFile))
-        return kSuccess;
-    if (isFile) {
-        PrintLogWithCode(kNotAFolder, kLogNormal, kLogError, L"Split007 : Specified dir is not dir %ls",
-                         folder.c_str());
-        return kNotAFolder;
-    }
-    PrintLogWithCode(kFolderMissing, kLogNormal, kLogError, L"Split006 : Dir not found %ls", folder.c_str());
-    return kFolderMissing;
+    return CheckFolder(folder, L"Split006 : Dir not found %ls", L"Split007 : Specified dir is not dir %ls");
 }
 
 }  // namespace

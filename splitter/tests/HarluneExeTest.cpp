@@ -186,6 +186,35 @@ TEST_F(HarluneExe, DetailLinesAtLevelEight) {
     EXPECT_TRUE(has(L"I Main008 : END : ExitCode 0"));
 }
 
+// A folder that is missing or is a file is reported with the line of the action that needs it.
+TEST_F(HarluneExe, OutputFolderMissingOrAFile) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(5000, 2)));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir} /index:1", 0);
+    struct Case {
+        std::wstring args;  // "/log:{dir}\h.log" is appended
+        DWORD exit;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\nowhere /index:1", 12,
+         L"E(12) Split006 : Dir not found {dir}\\nowhere"},
+        {L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\install.wim /index:1", 13,
+         L"E(13) Split007 : Specified dir is not dir {dir}\\install.wim"},
+        {L"/Merge /SplitFile:{dir}\\install.tzr /WimDir:{dir}\\nowhere", 12,
+         L"E(12) Merge003 : Dir not found {dir}\\nowhere"},
+        {L"/Merge /SplitFile:{dir}\\install.tzr /WimDir:{dir}\\install.wim", 13,
+         L"E(13) Merge004 : Specified dir is not dir {dir}\\install.wim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.args));
+        DeleteFileW(Log().c_str());
+        Run(c.args + L" /log:{dir}\\h.log", c.exit);
+        const Lines entries = LogEntries(Log());
+        ASSERT_GE(entries.size(), 3u);
+        EXPECT_EQ(Replace(c.line, L"{dir}", dir_.Path()), entries[2]);
+    }
+}
+
 // The log is appended to, so a log path that names a file of the run is refused before anything is
 // written: the file keeps its bytes and no log appears.
 TEST_F(HarluneExe, LogNamingAFileOfTheRunIsRefused) {
