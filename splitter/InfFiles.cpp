@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <utility>
@@ -99,9 +100,44 @@ bool FileHoldsKeys(const std::wstring& path, const wchar_t* section, const KeyVa
     return true;
 }
 
-// Signed with an automatic base, as the keys have always been read: "010" is 8, letters are 0.
-int ToNumber(const std::wstring& text) {
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 0));
+unsigned DigitValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return 99;
+}
+
+// Signed with an automatic base, as the keys have always been read: "010" is 8, "0x10" is 16, letters are 0,
+// and reading stops at the first character that is no digit of the base. A number that does not fit an int
+// is no count or index that a split wrote, and clamping it, as the C library's readers do, would pass it
+// for one: false.
+bool ToNumber(const std::wstring& text, int* number) {
+    size_t at = text.find_first_not_of(L" \t");
+    bool negative = false;
+    if (at != std::wstring::npos && (text[at] == L'+' || text[at] == L'-')) {
+        negative = text[at] == L'-';
+        ++at;
+    }
+    unsigned base = 10;
+    if (at < text.size() && text[at] == L'0') {
+        base = 8;
+        if (at + 2 < text.size() && (text[at + 1] == L'x' || text[at + 1] == L'X') && DigitValue(text[at + 2]) < 16) {
+            base = 16;
+            at += 2;
+        }
+    }
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; at < text.size() && DigitValue(text[at]) < base; ++at) {
+        value = value * base + DigitValue(text[at]);
+        if (value > limit)
+            return false;
+    }
+    *number = static_cast<int>(negative ? -value : value);
+    return true;
 }
 
 }  // namespace
@@ -136,12 +172,10 @@ int ReadSplitInf(const std::wstring& infPath,
     if (!ReadKey(kSplitSection, L"SplitDataHash", infPath, &value))
         return 0;
     *pieceHash = value;
-    if (!ReadKey(kSplitSection, L"SplitNum", infPath, &value))
+    if (!ReadKey(kSplitSection, L"SplitNum", infPath, &value) || !ToNumber(value, splitNum))
         return 0;
-    *splitNum = ToNumber(value);
-    if (!ReadKey(kSplitSection, L"Index", infPath, &value))
+    if (!ReadKey(kSplitSection, L"Index", infPath, &value) || !ToNumber(value, index))
         return 0;
-    *index = ToNumber(value);
     return 1;
 }
 
@@ -179,12 +213,10 @@ int ReadMergeInf(const std::wstring& infPath, std::wstring* baseHash, int* split
     if (!ReadKey(kMergeSection, L"BaseWimHash", infPath, &value))
         return 0;
     *baseHash = value;
-    if (!ReadKey(kMergeSection, L"SplitNum", infPath, &value))
+    if (!ReadKey(kMergeSection, L"SplitNum", infPath, &value) || !ToNumber(value, splitNum))
         return 0;
-    *splitNum = ToNumber(value);
-    if (!ReadKey(kMergeSection, L"MergedIndex", infPath, &value))
+    if (!ReadKey(kMergeSection, L"MergedIndex", infPath, &value) || !ToNumber(value, mergedIndex))
         return 0;
-    *mergedIndex = ToNumber(value);
     return 1;
 }
 

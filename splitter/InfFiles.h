@@ -10,7 +10,8 @@ int WriteSplitInf(const std::wstring& baseHash,
                   int index,
                   const std::wstring& pieceHash,
                   const std::wstring& infPath);
-// Reads the four keys; 0 when one is missing or empty (the values read before it are kept).
+// Reads the four keys; 0 when one is missing or empty or a number does not fit an int (the values read
+// before it are kept).
 int ReadSplitInf(const std::wstring& infPath,
                  int* splitNum,
                  int* index,
@@ -20,7 +21,7 @@ int ReadSplitInf(const std::wstring& infPath,
 // Writes BaseWimHash when not empty, SplitNum when not -1 and MergedIndex when not -1; 0 on a failed write
 // or when the file read back does not hold them.
 int WriteMergeInf(const std::wstring& baseHash, const std::wstring& infPath, int splitNum, int mergedIndex);
-// Reads BaseWimHash, SplitNum and MergedIndex; all three are required.
+// Reads BaseWimHash, SplitNum and MergedIndex; all three are required, and the numbers must fit an int.
 int ReadMergeInf(const std::wstring& infPath, std::wstring* baseHash, int* splitNum, int* mergedIndex);
 
 // True when an info file's numbers can describe a piece of that many bytes: 1 <= index <= splitNum, every

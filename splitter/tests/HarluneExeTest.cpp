@@ -215,6 +215,27 @@ TEST_F(HarluneExe, OutputFolderMissingOrAFile) {
     }
 }
 
+// A count or index beyond an int is a malformed info file, not the largest int: a one-piece set's piece
+// would pass for the last piece of 2147483647.
+TEST_F(HarluneExe, InfoNumbersBeyondIntAreMalformed) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 8)));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"merged").c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir} /index:1 /HashFile:{dir}\\install.sha", 0);
+    const std::wstring inf = dir_ / L"install.tzr.inf";
+    const std::string hashes =
+        "[SplitFileInfo]\r\nBaseWimHash=" +
+        testsupport::Wide2Utf8(harlune_test::IniValue(inf, L"SplitFileInfo", L"BaseWimHash")) +
+        "\r\nSplitDataHash=" + testsupport::Wide2Utf8(harlune_test::IniValue(inf, L"SplitFileInfo", L"SplitDataHash"));
+    ASSERT_TRUE(WriteFileBytes(inf, hashes + "\r\nSplitNum=4294967297\r\nIndex=4294967297\r\n"));
+    Run(L"/Check /SplitFile:{dir}\\install.tzr /HashFile:{dir}\\install.sha /log:{dir}\\h.log", 904);
+    Run(L"/Merge /SplitFile:{dir}\\install.tzr /WimDir:{dir}\\merged /log:{dir}\\h.log", 904);
+    const Lines entries = LogEntries(Log());
+    ASSERT_EQ(8u, entries.size());
+    EXPECT_EQ(L"E(904) Check006 : Inf file read error " + inf, entries[2]);
+    EXPECT_EQ(L"E(904) Merge008 : Inf file read error " + inf, entries[6]);
+    EXPECT_EQ(Lines{}, FilesIn(dir_ / L"merged"));
+}
+
 // The log is appended to, so a log path that names a file of the run is refused before anything is
 // written: the file keeps its bytes and no log appears.
 TEST_F(HarluneExe, LogNamingAFileOfTheRunIsRefused) {

@@ -1,6 +1,8 @@
 // Info and progress files as the profile API writes them, their readers' rules, and hash-file text.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "InfFiles.h"
 #include "TestImages.h"
 #include "TestPaths.h"
@@ -66,6 +68,75 @@ TEST(InfFiles, SplitInfoReaderRules) {
     int splitNum = -1, index = -1;
     std::wstring base, piece;
     EXPECT_EQ(0, ReadSplitInf(dir / L"missing.inf", &splitNum, &index, &base, &piece));
+}
+
+// A number beyond an int is malformed in either reader, not clamped to the largest int (which would pass
+// for the last piece of a set that large); the ends of the int range are read as they stand.
+TEST(InfFiles, NumbersBeyondIntAreMalformed) {
+    TempDir dir;
+    const std::wstring path = dir / L"n.inf";
+    struct Case {
+        const char* number;
+        int result;
+        int value;  // read when the result is 1
+    };
+    const Case cases[] = {
+        {"4294967297", 0, 0},
+        {"2147483648", 0, 0},
+        {"-2147483649", 0, 0},
+        {"0x100000001", 0, 0},
+        {"040000000001", 0, 0},
+        {"18446744073709551617", 0, 0},
+        {"99999999999999999999999", 0, 0},
+        {"2147483647", 1, 2147483647},
+        {"-2147483648", 1, INT_MIN},
+        {"0x7FFFFFFF", 1, 2147483647},
+        {"020000000000", 0, 0},
+        {"-0x80000000", 1, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string n = c.number;
+        // The number in each numeric key of an info file and of a progress file, the other keys valid.
+        struct Key {
+            std::string text;
+            int (*read)(const std::wstring& path, int* number);
+        };
+        const Key keys[] = {
+            {"[SplitFileInfo]\r\nBaseWimHash=a\r\nSplitDataHash=b\r\nSplitNum=" + n + "\r\nIndex=1\r\n",
+             [](const std::wstring& p, int* number) {
+                 int index = 0;
+                 std::wstring base, piece;
+                 return ReadSplitInf(p, number, &index, &base, &piece);
+             }},
+            {"[SplitFileInfo]\r\nBaseWimHash=a\r\nSplitDataHash=b\r\nSplitNum=1\r\nIndex=" + n + "\r\n",
+             [](const std::wstring& p, int* number) {
+                 int splitNum = 0;
+                 std::wstring base, piece;
+                 return ReadSplitInf(p, &splitNum, number, &base, &piece);
+             }},
+            {"[MergeInfo]\r\nBaseWimHash=a\r\nSplitNum=" + n + "\r\nMergedIndex=1\r\n",
+             [](const std::wstring& p, int* number) {
+                 int merged = 0;
+                 std::wstring base;
+                 return ReadMergeInf(p, &base, number, &merged);
+             }},
+            {"[MergeInfo]\r\nBaseWimHash=a\r\nSplitNum=1\r\nMergedIndex=" + n + "\r\n",
+             [](const std::wstring& p, int* number) {
+                 int splitNum = 0;
+                 std::wstring base;
+                 return ReadMergeInf(p, &base, &splitNum, number);
+             }},
+        };
+        for (const Key& key : keys) {
+            ASSERT_TRUE(WriteFileBytes(path, key.text));
+            int number = -1;
+            EXPECT_EQ(c.result, key.read(path, &number)) << key.text;
+            if (c.result == 1) {
+                EXPECT_EQ(c.value, number) << key.text;
+            }
+        }
+    }
 }
 
 TEST(InfFiles, MergeProgressWritesOnlyGivenKeys) {
