@@ -8,7 +8,7 @@
 #include "Check.h"
 #include "Log.h"
 #include "Merge.h"
-#include "PieceNaming.h"
+#include "RunFiles.h"
 #include "Split.h"
 #include "winutil/Text.h"
 
@@ -42,58 +42,12 @@ void WriteConsoleText(const std::wstring& text) {
 
 namespace {
 
-std::wstring FullPath(const std::wstring& path) {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-    if (length == 0 || length >= size)
-        return path;
-    full.resize(length);
-    return full;
-}
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
-// True when the full path is a piece of the image in the split folder, or a piece's info file, whatever
-// its index: the image's piece name with ".tzr", or "." and three or more digits.
-bool IsPieceName(std::wstring full, const std::wstring& image, const std::wstring& splitFolder) {
-    std::wstring first = MakeSplitFilePath(image, splitFolder, 1);
-    if (first.empty())
-        return false;
-    first = FullPath(first);
-    const std::wstring stem = first.substr(0, first.size() - 3);  // up to and with the dot
-    if (full.size() > 4 && SameText(full.substr(full.size() - 4), L".inf"))
-        full.resize(full.size() - 4);
-    if (SameText(full, first))
-        return true;
-    if (full.size() < stem.size() + 3 || !SameText(full.substr(0, stem.size()), stem))
-        return false;
-    return full.find_first_not_of(L"0123456789", stem.size()) == std::wstring::npos;
-}
-
-// The log is appended to: a log path that names a file the run reads or writes would change that file.
+// The log is appended to, and copied to its ".BAK" file when it grows too large: a log path that leads to a
+// file the run reads or writes would change that file.
 bool LogNamesARunFile(const CCmdParams& params) {
-    const std::wstring log = FullPath(params.GetLogFile());
-    std::vector<std::wstring> files = {params.GetWimFile(), params.GetHashFile(), params.GetSplitFile()};
-    if (!params.GetSplitFile().empty()) {
-        files.push_back(MakeInfFilePath(params.GetSplitFile()));
-        if (!params.GetWimDir().empty()) {
-            const std::wstring work = MakeMergeFilePath(params.GetSplitFile(), params.GetWimDir(), true);
-            files.push_back(work);
-            files.push_back(MakeInfFilePath(work));
-            files.push_back(MakeMergeFilePath(params.GetSplitFile(), params.GetWimDir(), false));
-        }
-    }
-    for (const std::wstring& file : files) {
-        if (!file.empty() && SameText(log, FullPath(file)))
-            return true;
-    }
-    return !params.GetWimFile().empty() && !params.GetSplitDir().empty() &&
-           IsPieceName(log, params.GetWimFile(), params.GetSplitDir());
+    const CRunFiles files = RunFilesOf(params);
+    const std::wstring log = params.GetLogFile();
+    return files.Names(log) || files.Names(log + L".BAK");
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "ProcessRun.h"
 #include "TestImages.h"
 #include "TestPaths.h"
+#include "winutil/Handles.h"
 #include "winutil/Text.h"
 
 using harlune_test::FilesIn;
@@ -43,15 +46,86 @@ std::wstring Replace(std::wstring text, const std::wstring& from, const std::wst
     return text;
 }
 
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::wstring ShortPath(const std::wstring& path) {
+    wchar_t buffer[2 * MAX_PATH];
+    DWORD length = GetShortPathNameW(path.c_str(), buffer, 2 * MAX_PATH);
+    return length == 0 || length >= 2 * MAX_PATH ? L"<no short name>" : std::wstring(buffer, length);
+}
+
+using TreeBytes = std::map<std::wstring, std::string>;
+
+// Every file and folder below a folder, by its path below it, with the files' bytes.
+TreeBytes ReadTree(const std::wstring& folder, const std::wstring& below = L"") {
+    TreeBytes tree;
+    WIN32_FIND_DATAW fd;
+    handles::UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+    if (!find)
+        return tree;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[below + name + L"\\"] = "";
+            TreeBytes sub = ReadTree(folder + L"\\" + name, below + name + L"\\");
+            tree.insert(sub.begin(), sub.end());
+        } else if (!ReadFileBytes(folder + L"\\" + name, &tree[below + name])) {
+            tree[below + name] = "<unreadable>";
+        }
+    } while (FindNextFileW(find.Get(), &fd));
+    return tree;
+}
+
+// The paths that were added, removed or changed.
+Lines TreeChanges(const TreeBytes& before, const TreeBytes& after) {
+    Lines changed;
+    for (const auto& entry : before) {
+        auto now = after.find(entry.first);
+        if (now == after.end())
+            changed.push_back(L"removed " + entry.first);
+        else if (now->second != entry.second)
+            changed.push_back(L"changed " + entry.first);
+    }
+    for (const auto& entry : after) {
+        if (before.find(entry.first) == before.end())
+            changed.push_back(L"added " + entry.first);
+    }
+    return changed;
+}
+
+// Puts back what a run changed, so that one fault does not fail every later case.
+void RestoreTree(const std::wstring& folder, const TreeBytes& before, const TreeBytes& after) {
+    for (auto entry = after.rbegin(); entry != after.rend(); ++entry) {
+        if (before.find(entry->first) != before.end())
+            continue;
+        const std::wstring path = folder + L"\\" + entry->first;
+        if (entry->first.back() == L'\\')
+            RemoveDirectoryW(path.c_str());
+        else
+            DeleteFileW(path.c_str());
+    }
+    for (const auto& entry : before) {
+        auto now = after.find(entry.first);
+        if (entry.first.back() != L'\\' && (now == after.end() || now->second != entry.second))
+            WriteFileBytes(folder + L"\\" + entry.first, entry.second);
+    }
+}
+
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
-    testsupport::RunResult Run(const std::wstring& args, DWORD expectedExit) {
+    testsupport::RunResult Run(const std::wstring& args, DWORD expectedExit, const std::wstring& currentFolder = L"") {
         testsupport::RunOptions options;
+        options.currentFolder = currentFolder;
         options.captureOutput = true;
         options.timeoutMs = 120000;
-        auto r =
-            testsupport::RunProgram(testsupport::ProgramPath(L"splitter/Harlune.exe"), Replace(args, L"{dir}", dir_.Path()), options);
+        auto r = testsupport::RunProgram(testsupport::ProgramPath(L"splitter/Harlune.exe"),
+                                         Replace(args, L"{dir}", dir_.Path()), options);
         EXPECT_TRUE(r.started);
         EXPECT_EQ(expectedExit, r.exitCode) << testsupport::Wide2Utf8(args);
         EXPECT_EQ(ConsoleBytes(static_cast<int>(expectedExit)), r.output) << testsupport::Wide2Utf8(args);
@@ -280,6 +354,120 @@ TEST_F(HarluneExe, LogNamingAFileOfTheRunIsRefused) {
     // A log of another name beside them is written as usual.
     Run(split + L"/log:{dir}\\out2\\install.log", 0);
     EXPECT_EQ((Lines{L"install.log", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out2"));
+}
+
+// Any spelling of a file of the run is that file: the log is refused for every one of them, and every file
+// of the run, and everything else in the folder, keeps its bytes.
+TEST_F(HarluneExe, LogNamingAFileOfTheRunBySpellingIsRefused) {
+    // Names longer than 8.3, so that the files and folders have short names of their own.
+    for (const wchar_t* folder :
+         {L"imagefolder", L"splitpieces", L"newpieces", L"mergefolder", L"midmerge", L"elsewhere", L"hardlinks"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"imagefolder\\recoveryimage.wim", PatternBytes(100000, 5)));
+    Run(L"/Split /WimFile:{dir}\\imagefolder\\recoveryimage.wim /SplitDir:{dir}\\splitpieces /index:all "
+        L"/HashFile:{dir}\\splitpieces\\recoveryimage.sha",
+        0);
+    // The rest of a set and a merge under way, as far as the refusal can tell: files of those names.
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"splitpieces\\recoveryimage.002", PatternBytes(5000, 6)));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"splitpieces\\recoveryimage.002.inf", "[SplitFileInfo]\r\nIndex=2\r\n"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"splitpieces\\checksums.BAK", "sums"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"midmerge\\recoveryimage.tmp", PatternBytes(7000, 7)));
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"midmerge\\recoveryimage.tmp.inf", "[MergeInfo]\r\nMergedIndex=1\r\n"));
+
+    const std::wstring split =
+        L"/Split /WimFile:{dir}\\imagefolder\\recoveryimage.wim /SplitDir:{dir}\\newpieces /index:all "
+        L"/HashFile:{dir}\\newpieces\\recoveryimage.sha";
+    const std::wstring check =
+        L"/Check /SplitFile:{dir}\\splitpieces\\recoveryimage.tzr /HashFile:{dir}\\splitpieces\\recoveryimage.sha";
+    const std::wstring mergeFirst =
+        L"/Merge /SplitFile:{dir}\\splitpieces\\recoveryimage.tzr /WimDir:{dir}\\mergefolder";
+    const std::wstring mergeSecond = L"/Merge /SplitFile:{dir}\\splitpieces\\recoveryimage.002 /WimDir:{dir}\\midmerge";
+    struct Target {
+        std::wstring args;
+        std::wstring file;  // below the test's folder
+        bool exists;
+        const wchar_t* logSuffix;  // what the log path lacks of the file: the log's ".BAK" copy
+    };
+    const Target targets[] = {
+        {split, L"imagefolder\\recoveryimage.wim", true, L""},
+        {split, L"newpieces\\recoveryimage.tzr", false, L""},
+        {split, L"newpieces\\recoveryimage.tzr.inf", false, L""},
+        {split, L"newpieces\\recoveryimage.015", false, L""},
+        {split, L"newpieces\\recoveryimage.sha", false, L""},
+        {check, L"splitpieces\\recoveryimage.tzr", true, L""},
+        {check, L"splitpieces\\recoveryimage.tzr.inf", true, L""},
+        {check, L"splitpieces\\recoveryimage.sha", true, L""},
+        {Replace(check, L"recoveryimage.sha", L"checksums.BAK"), L"splitpieces\\checksums.BAK", true, L".BAK"},
+        {mergeFirst, L"splitpieces\\recoveryimage.tzr", true, L""},
+        {mergeFirst, L"splitpieces\\recoveryimage.tzr.inf", true, L""},
+        {mergeFirst, L"splitpieces\\recoveryimage.002", true, L""},
+        {mergeFirst, L"splitpieces\\recoveryimage.002.inf", true, L""},
+        {mergeFirst, L"mergefolder\\recoveryimage.tmp", false, L""},
+        {mergeFirst, L"mergefolder\\recoveryimage.tmp.inf", false, L""},
+        {mergeFirst, L"mergefolder\\recoveryimage.wim", false, L""},
+        {mergeSecond, L"midmerge\\recoveryimage.tmp", true, L""},
+        {mergeSecond, L"midmerge\\recoveryimage.tmp.inf", true, L""},
+        {mergeSecond, L"midmerge\\recoveryimage.wim", false, L""},
+    };
+    // A second link to each existing file, in a folder of its own, made before the tree is read.
+    std::map<std::wstring, std::wstring> links;
+    for (const Target& t : targets) {
+        if (t.exists && links.find(t.file) == links.end()) {
+            const std::wstring link = dir_ / (L"hardlinks\\" + Replace(t.file, L"\\", L"_"));
+            ASSERT_TRUE(CreateHardLinkW(link.c_str(), (dir_ / t.file).c_str(), nullptr)) << GetLastError();
+            links[t.file] = link;
+        }
+    }
+    const std::wstring root = dir_.Path();
+    const std::wstring elsewhere = dir_ / L"elsewhere";
+    struct Spelling {
+        const char* name;
+        bool existingOnly;
+        std::wstring (*make)(const std::wstring& root, const std::wstring& file);  // file: below root
+    };
+    const Spelling spellings[] = {
+        {"plain", false, [](const std::wstring& r, const std::wstring& f) { return r + L"\\" + f; }},
+        {"\\\\?\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\?\\" + r + L"\\" + f; }},
+        {"\\\\.\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\.\\" + r + L"\\" + f; }},
+        {"upper case", false, [](const std::wstring& r, const std::wstring& f) { return Upper(r + L"\\" + f); }},
+        {"relative", false, [](const std::wstring&, const std::wstring& f) { return L"..\\elsewhere\\.\\..\\" + f; }},
+        {"short folder", false,
+         [](const std::wstring& r, const std::wstring& f) {
+             const size_t cut = f.find(L'\\');
+             return ShortPath(r + L"\\" + f.substr(0, cut)) + f.substr(cut);
+         }},
+        {"short name", true, [](const std::wstring& r, const std::wstring& f) { return ShortPath(r + L"\\" + f); }},
+    };
+
+    const TreeBytes before = ReadTree(root);
+    for (const Target& t : targets) {
+        ASSERT_EQ(t.exists, testsupport::FileExists(dir_ / t.file)) << testsupport::Wide2Utf8(t.file);
+        std::vector<std::pair<std::string, std::wstring>> logs;
+        for (const Spelling& s : spellings) {
+            if (!s.existingOnly || t.exists)
+                logs.push_back({s.name, s.make(root, t.file)});
+        }
+        if (t.exists)
+            logs.push_back({"another link", links[t.file]});
+        for (auto& log : logs) {
+            const std::wstring plain = dir_ / t.file;
+            if (log.first != std::string("plain"))
+                EXPECT_NE(plain, log.second) << log.first << ": not a spelling of its own";
+            if (log.first == std::string("short folder") || log.first == std::string("short name"))
+                EXPECT_NE(std::wstring::npos, log.second.find(L'~')) << log.first << ": no 8.3 name here";
+            log.second.resize(log.second.size() - wcslen(t.logSuffix));
+            const std::wstring args = t.args + L" /log:" + log.second;
+            SCOPED_TRACE(log.first + " " + testsupport::Wide2Utf8(args));
+            Run(args, 30, elsewhere);
+            const TreeBytes after = ReadTree(root);
+            EXPECT_EQ(Lines{}, TreeChanges(before, after));
+            RestoreTree(root, before, after);
+        }
+    }
+    // A log of another name, spelt any of these ways, is written as usual.
+    Run(split + L" /log:\\\\?\\" + ShortPath(dir_ / L"newpieces") + L"\\split.log", 0);
+    EXPECT_EQ((Lines{L"recoveryimage.sha", L"recoveryimage.tzr", L"recoveryimage.tzr.inf", L"split.log"}),
+              FilesIn(dir_ / L"newpieces"));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The files that one run reads or writes, and whether another path leads to one of them by any spelling:
+// a "\\?\" or "\\.\" prefix, an 8.3 short name of the file or of a folder on its way, "." and "..", another
+// case, a relative path, or another link to the same file or folder.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CCmdParams;
+
+// Identity of an existing file or folder: its volume and its index on that volume.
+struct FileIdentity {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+// Where a path leads, as far as it can be told before anything is written.
+struct PathLocation {
+    std::wstring longPath;    // full, with long names as far as it exists, without "\\?\" or "\\.\"
+    std::wstring name;        // its final component
+    std::wstring folderPath;  // the rest
+    FileIdentity file;        // when the file exists
+    FileIdentity folder;      // when the folder it is in exists
+};
+
+PathLocation LocatePath(const std::wstring& path);
+
+class CRunFiles {
+  public:
+    // A file of the run, named as the run names it; it may exist or be still to be made.
+    void AddFile(const std::wstring& path);
+    // Every piece of the image or piece `named` in the folder, whatever its index, and the pieces' info
+    // files: the name with ".tzr", or with "." and three or more digits, and those with ".inf" added.
+    void AddPieces(const std::wstring& named, const std::wstring& folder);
+    // True when writing to the path would write to one of the files.
+    bool Names(const std::wstring& path) const;
+
+  private:
+    struct PieceSet {
+        PathLocation folder;
+        std::vector<std::wstring> stems;  // piece names up to and with their last ".", as given and long
+    };
+    std::vector<PathLocation> files_;
+    std::vector<PieceSet> pieceSets_;
+};
+
+// Every file that the command line names or implies, for any action it could run: the image, the pieces
+// and info files a split makes (of any index) and its hash file; a checked piece, its info file and the
+// hash file; every piece of a merged set with its info file, the work and progress files and the rebuilt
+// image.
+CRunFiles RunFilesOf(const CCmdParams& params);
