@@ -40,6 +40,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
     wine_env_start
 fi
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+. "$root/splitter/exit-meaning.sh"
 
 . "$root/demo/wizard-layout.sh"
 wizard_layout
@@ -67,7 +68,7 @@ for ((i = 1; i <= pieces; i++)); do
     echo "  Harlune.exe /Merge /SplitFile:${piece#$work/} /WimDir:merged"
     out=$("$WINE64" "$build/testsupport/runexit.exe" -- "$build/splitter/Harlune.exe" /Merge \
         "/SplitFile:$(winpath "$piece")" "/WimDir:$(winpath "$work/merged")" | tr -d '\r' | grep '^exit code')
-    echo "    -> $out"
+    echo "    -> $out: $(harlune_exit_meaning /Merge "${out#exit code }")"
 done
 if [ "$failed" = 0 ] && cmp -s "$image" "$work/merged/recovery.wim"; then
     echo "  the merged image equals the original, byte for byte ($size bytes)"

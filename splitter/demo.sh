@@ -22,12 +22,13 @@ harlune_demo() (
         fi
     done
     winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-    # harlune <args...>: runs Harlune.exe, prints the command and its exit code, sets $code.
+    . "$root/splitter/exit-meaning.sh"
+    # harlune <args...>: runs Harlune.exe, prints the command and its exit code with its meaning, sets $code.
     harlune() {
         echo "  Harlune.exe $*"
         code=$("$wine" "$build/testsupport/runexit.exe" -- "$build/splitter/Harlune.exe" "$@" | tr -d '\r' |
             sed -n 's/^exit code \(-\{0,1\}[0-9]*\)$/\1/p')
-        echo "    -> exit code ${code:-none}"
+        echo "    -> exit code ${code:-none}: $(harlune_exit_meaning "$1" "${code:-none}")"
     }
     expect() {
         if [ "$code" != "$1" ]; then
