@@ -451,10 +451,12 @@ TEST_F(HarluneExe, LogNamingAFileOfTheRunBySpellingIsRefused) {
             logs.push_back({"another link", links[t.file]});
         for (auto& log : logs) {
             const std::wstring plain = dir_ / t.file;
-            if (log.first != std::string("plain"))
+            if (log.first != std::string("plain")) {
                 EXPECT_NE(plain, log.second) << log.first << ": not a spelling of its own";
-            if (log.first == std::string("short folder") || log.first == std::string("short name"))
+            }
+            if (log.first == std::string("short folder") || log.first == std::string("short name")) {
                 EXPECT_NE(std::wstring::npos, log.second.find(L'~')) << log.first << ": no 8.3 name here";
+            }
             log.second.resize(log.second.size() - wcslen(t.logSuffix));
             const std::wstring args = t.args + L" /log:" + log.second;
             SCOPED_TRACE(log.first + " " + testsupport::Wide2Utf8(args));
