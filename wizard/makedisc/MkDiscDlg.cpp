@@ -10,19 +10,19 @@
 #include "FuncMgr.h"
 #include "MiniPrgrss.h"
 #include "PageProtocol.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "core/ini/Settings.h"
 #include "core/services/AutoPlayCancel.h"
 #include "core/services/BrnAppCnctor.h"
-#include "core/common/Common.h"
 #include "core/services/KVQSuspend.h"
-#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "makedisc/MakeDisc.h"
 #include "makedisc/MkDiscRules.h"
-#include "winutil/Handles.h"
 #include "pages/PageCommon.h"
 #include "resources/resource.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 LangIni::MkDiscData g_LangMkDiscData;
 
@@ -30,8 +30,6 @@ namespace MkDiscDlg {
 
 namespace {
 
-constexpr wchar_t kDlgProc[] = L"MkDiscDlg::DlgProc";
-constexpr wchar_t kShowDescription[] = L"MkDiscDlg::ShowDescriptionOfBrningDisc";
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 1000;
 constexpr DWORD kEngineWaitMs = 100;

@@ -3,20 +3,18 @@
 
 #include <vector>
 
-#include "core/services/BrnAppCnctor.h"
 #include "core/common/Common.h"
 #include "core/common/Log.h"
+#include "core/services/BrnAppCnctor.h"
 #include "pages/PageCommon.h"
 #include "state/StateIni.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace MkDiscDlg {
 
 namespace {
 
-constexpr wchar_t kDlgProc[] = L"MkDiscDlg::DlgProc";
-constexpr wchar_t kShowDescription[] = L"MkDiscDlg::ShowDescriptionOfBrningDisc";
 constexpr int kPrepareReady = 0;
 constexpr int kPrepareSplitFailed = 2;
 constexpr int kPrepareIsoFailed = 3;
@@ -111,8 +109,8 @@ bool LoadDescriptionText(const std::wstring& path, const std::wstring& discName,
         Log(kShowDescription, LogHexPath(ERROR_FILE_TOO_LARGE, path));
         return false;
     }
-    handles::UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         Log(kShowDescription, LogHexPath(GetLastError(), path));
         return false;
@@ -142,7 +140,8 @@ std::vector<std::wstring> FolderTreeLevels(const std::wstring& filePath) {
     if (filePath.size() >= 2 && IsPathSeparator(filePath[0]) && IsPathSeparator(filePath[1])) {
         // "\\server\share\": neither the server nor the share can be created, so scanning starts behind them.
         const size_t serverEnd = filePath.find(L'\\', 2);
-        const size_t shareEnd = serverEnd == std::wstring::npos ? std::wstring::npos : filePath.find(L'\\', serverEnd + 1);
+        const size_t shareEnd =
+            serverEnd == std::wstring::npos ? std::wstring::npos : filePath.find(L'\\', serverEnd + 1);
         if (shareEnd == std::wstring::npos)
             return levels;
         start = shareEnd + 1;

@@ -13,6 +13,10 @@
 
 namespace MkDiscDlg {
 
+// The names the make page's log entries go under.
+constexpr wchar_t kDlgProc[] = L"MkDiscDlg::DlgProc";
+constexpr wchar_t kShowDescription[] = L"MkDiscDlg::ShowDescriptionOfBrningDisc";
+
 // Which box follows a failed preparation.
 enum class PrepareBox { None, SplitFailed, IsoFailed, PrepareFailed };
 

@@ -15,9 +15,6 @@ using namespace MkDiscDlg;
 
 namespace {
 
-constexpr wchar_t kDlgProc[] = L"MkDiscDlg::DlgProc";
-constexpr wchar_t kShowDescription[] = L"MkDiscDlg::ShowDescriptionOfBrningDisc";
-
 struct PrepareCase {
     int result;
     bool startEngine;
@@ -59,17 +56,14 @@ struct RunCase {
 
 TEST(MkDiscRules, EngineExitCodesByClass) {
     const RunCase cases[] = {
-        {true, 0, RunVerdict::Written, 0},
-        {true, 310, RunVerdict::Aborted, 0},
-        {true, 313, RunVerdict::Aborted, 0},
-        {true, 325, RunVerdict::Aborted, 0},
-        {true, 1, RunVerdict::Failed, 1},          // failed while preparing
-        {true, 116, RunVerdict::Failed, 116},      // while writing
-        {true, 324, RunVerdict::Failed, 324},      // while verifying
-        {true, 112, RunVerdict::Failed, 112},      // unknown to the table
-        {true, 1000, RunVerdict::Failed, 1000},
-        {true, 0xFFFFFFFFu, RunVerdict::Failed, -1},
-        {false, 0, RunVerdict::Failed, 0},         // wait or exit-code read failed: no code is known
+        {true, 0, RunVerdict::Written, 0},      {true, 310, RunVerdict::Aborted, 0},
+        {true, 313, RunVerdict::Aborted, 0},    {true, 325, RunVerdict::Aborted, 0},
+        {true, 1, RunVerdict::Failed, 1},      // failed while preparing
+        {true, 116, RunVerdict::Failed, 116},  // while writing
+        {true, 324, RunVerdict::Failed, 324},  // while verifying
+        {true, 112, RunVerdict::Failed, 112},  // unknown to the table
+        {true, 1000, RunVerdict::Failed, 1000}, {true, 0xFFFFFFFFu, RunVerdict::Failed, -1},
+        {false, 0, RunVerdict::Failed, 0},  // wait or exit-code read failed: no code is known
         {false, 310, RunVerdict::Failed, 0},
     };
     for (const RunCase& c : cases) {
@@ -316,7 +310,10 @@ TEST_F(MkDiscFiles, MadeFilesDeletedReadOnlyOrNot) {
     EXPECT_EQ(count, 0u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(files[i].empty());
-        EXPECT_EQ(GetFileAttributesW((dir_ / (i == 0 ? L"image.tzr" : i == 1 ? L"image.tzr.inf" : L"image.hash")).c_str()),
+        EXPECT_EQ(GetFileAttributesW((dir_ / (i == 0   ? L"image.tzr"
+                                              : i == 1 ? L"image.tzr.inf"
+                                                       : L"image.hash"))
+                                         .c_str()),
                   INVALID_FILE_ATTRIBUTES);
     }
     EXPECT_EQ(files[3], L"left alone");
