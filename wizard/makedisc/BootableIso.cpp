@@ -3,13 +3,13 @@
 #include "MakeDisc.h"
 
 #include "PieceNaming.h"
-#include "core/ini/Settings.h"
 #include "core/common/Common.h"
-#include "core/services/FileLocation.h"
 #include "core/common/Log.h"
+#include "core/ini/Settings.h"
+#include "core/services/FileLocation.h"
 #include "core/services/Utilities.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 const std::wstring g_oscdimgFileName = L"oscdimg.exe";
 std::wstring g_bootIsoPath;
@@ -23,21 +23,6 @@ constexpr wchar_t kCheckFreeSize[] = L"MkDiscDlg::CheckFreeSizeToCreateBootableI
 constexpr wchar_t kCreateBootableIso[] = L"MkDiscDlg::CreateBootableIso";
 constexpr wchar_t kDeleteWorkFolder[] = L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso";
 constexpr int kOscdimgFields = 3;
-
-// Trailing backslashes go, but a drive root keeps its own.
-std::wstring TrimFolder(std::wstring folder) {
-    while (folder.size() > 3 && folder.back() == L'\\')
-        folder.pop_back();
-    return folder;
-}
-
-// Clears a file's read-only attribute so that it can be deleted.
-void ClearReadOnly(const std::wstring& path, DWORD attributes) {
-    if (!(attributes & FILE_ATTRIBUTE_READONLY))
-        return;
-    attributes &= ~FILE_ATTRIBUTE_READONLY;
-    SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
-}
 
 }  // namespace
 
@@ -66,15 +51,15 @@ bool CreateBootableIsoPath() {
 }
 
 bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
-    wchar_t temp[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH) {
+    std::wstring temp;
+    if (!TempFolderPath(&temp)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), temp));
         return false;
     }
-    const std::wstring folder = TrimFolder(temp) + L"\\QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) +
-                                std::to_wstring(now.wDay) + std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) +
-                                std::to_wstring(now.wSecond) + std::to_wstring(now.wMilliseconds);
+    const std::wstring folder =
+        InFolder(temp, L"QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) + std::to_wstring(now.wDay) +
+                           std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
+                           std::to_wstring(now.wMilliseconds));
     // An existing folder is someone else's (or an earlier attempt's): never work in it.
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
@@ -161,7 +146,8 @@ bool CreateBootableIso(const std::wstring& sourceFolder,
         return false;
     }
     // A missing image counts as empty here; the file list finds it missing.
-    const ULONGLONG size = winutil::FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
+    const ULONGLONG size =
+        winutil::FileExists(g_bootIsoPath) ? Orvelle::Vessa::Common::MyGetFileSizeEx(g_bootIsoPath) : 0;
     const ULONGLONG writable = GetWritableDiscSize(discType);
     if (size > writable) {
         Log(kCreateBootableIso, LogSize(writable));
@@ -179,24 +165,7 @@ void DeleteWorkFolderToMakeBootableIso() {
     const size_t slash = g_bootIsoPath.rfind(L'\\');
     if (slash == std::wstring::npos)
         return;
-    const std::wstring folder = g_bootIsoPath.substr(0, slash);
-    const std::wstring pattern = folder + L"\\*";
-    WIN32_FIND_DATAW found = {};
-    {
-        handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
-        if (!search) {
-            Log(kDeleteWorkFolder, LogHexPath(GetLastError(), pattern));
-            return;
-        }
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            const std::wstring path = folder + L"\\" + found.cFileName;
-            ClearReadOnly(path, found.dwFileAttributes);
-            DeleteFileW(path.c_str());
-        } while (FindNextFileW(search.Get(), &found));
-    }
-    RemoveDirectoryW(folder.c_str());
+    DeleteOwnFolder(g_bootIsoPath.substr(0, slash), kDeleteWorkFolder);
 }
 
 }  // namespace MkDiscDlg

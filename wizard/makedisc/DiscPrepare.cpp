@@ -14,10 +14,9 @@ constexpr wchar_t kPrepareIso[] = L"MkDiscDlg::PrepareOfBrningDisco_FilesBootabl
 
 // A new empty file "QVZ<hex>.tmp" in the temporary folder.
 bool MakeTempFileName(const wchar_t* caller, std::wstring* path) {
-    wchar_t folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    std::wstring folder;
     wchar_t name[MAX_PATH] = {};
-    if (length == 0 || length >= MAX_PATH || !GetTempFileNameW(folder, L"QVZ", 0, name)) {
+    if (!TempFolderPath(&folder) || !GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
         Log(caller, LogHex(GetLastError()));
         return false;
     }

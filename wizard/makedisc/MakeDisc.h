@@ -17,6 +17,10 @@ extern const std::wstring g_oscdimgFileName;
 // The current disc's bootable ISO; its folder is the work folder. Set by CreateBootableIsoPath, emptied by
 // the make page.
 extern std::wstring g_bootIsoPath;
+// The current disc's piece folder: made afresh under the temporary folder by each split of an image disc,
+// which makes the disc's pieces and hash file in it, and removed with them by the make page. While none is
+// named, plans put the pieces in the temporary folder itself.
+extern std::wstring g_pieceFolder;
 
 namespace MkDiscDlg {
 
@@ -51,6 +55,19 @@ struct SplitPiece {
 // The disc at checked[made], or null (logged under `caller`) when the block does not name one.
 const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 
+// --- The wizard's own folders under the temporary folder ---
+// Trailing backslashes go, but a drive root keeps its own.
+std::wstring TrimFolder(std::wstring folder);
+// A name in a folder, with one backslash between them.
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name);
+// The system's temporary folder, trimmed; false when it cannot be named.
+bool TempFolderPath(std::wstring* folder);
+// Makes a folder "QVZ" and four hexadecimal digits in parent under a name that does not exist yet; false
+// (logged under `caller`) when none can be made.
+bool CreateOwnFolder(const std::wstring& parent, const wchar_t* caller, std::wstring* folder);
+// Deletes every file of a folder the wizard made (read-only cleared), then the folder.
+void DeleteOwnFolder(const std::wstring& folder, const wchar_t* caller);
+
 // --- Disc preparation ---
 // The two workers, run by the progress dialog (MkDiscDlg::PrepareFunc).
 int PrepareOfBrningDiscCapsulated(void* argument);
@@ -68,12 +85,23 @@ bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
                                    int discType,
                                    const std::wstring& logText,
                                    DWORD line);
-// The pieces among a disc's entries; the hash file's entry is never one.
+// The pieces among a disc's entries: files directly in the piece folder with a piece's extension. The hash
+// file's entry is never one, nor is a file of the recovery data.
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
+                               const std::wstring& pieceFolder,
                                const std::wstring& hashFilePath,
                                std::vector<SplitPiece>* pieces);
-// The first entry named like the configured hash file; untouched when none is.
-void FindWimHashFile(const std::vector<std::wstring>& entries, std::wstring* hashFilePath);
+// The hash file: the entry the plan put in the piece folder under the configured name; untouched when the
+// disc has none. False (logged) for a configured name that is not a plain file name, which could name a
+// file outside the piece folder.
+bool FindWimHashFile(const std::vector<std::wstring>& entries,
+                     const std::wstring& pieceFolder,
+                     std::wstring* hashFilePath);
+// Makes a fresh piece folder under the temporary folder and names it in g_pieceFolder; an earlier one is
+// removed first.
+bool CreatePieceFolder();
+// Deletes the piece folder with everything in it and empties g_pieceFolder.
+void RemovePieceFolder();
 // The splitter's arguments for one piece, every path value quoted.
 std::wstring SplitArguments(const std::wstring& imagePath,
                             const std::wstring& splitFolder,

@@ -282,8 +282,10 @@ void Prepare(HWND page) {
             Log(kDlgProc, g_bootIsoPath);
         else if (decision.box == PrepareBox::PrepareFailed)
             Log(kDlgProc);
-        if (decision.deleteMadeFiles)
+        if (decision.deleteMadeFiles) {
             DeleteMadeFiles(s_page.madeFiles.data(), &s_page.madeFileCount, true);
+            RemovePieceFolder();
+        }
         if (decision.deleteWorkFolder)
             DeleteWorkFolderToMakeBootableIso();
         if (decision.storeBeforeBox) {
@@ -382,6 +384,9 @@ void OnDestroy(CKVQSuspend& suspend) {
         s_page.madeFiles[i].clear();
     }
     s_page.madeFileCount = 0;
+    if (!engineRunning)
+        RemovePieceFolder();
+    g_pieceFolder.clear();
     g_AutoPlayCancel.Unregister(GetCurrentThreadId());
     if (!engineRunning)
         DeleteWorkFolderToMakeBootableIso();

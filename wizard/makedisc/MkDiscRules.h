@@ -23,7 +23,7 @@ enum class PrepareBox { None, SplitFailed, IsoFailed, PrepareFailed };
 // What the page does after the progress dialog returned a preparation result.
 struct PrepareDecision {
     bool startEngine = false;
-    // The image files of the attempt are deleted (read-only cleared), so a Retry can make them again.
+    // The image files of the attempt are deleted (read-only cleared) with their piece folder.
     bool deleteMadeFiles = false;
     bool deleteWorkFolder = false;
     // Result 1 and the detail are stored before the box, so they stay while a Retry runs.

@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_set>
 
 #include "MakeDisc.h"
 #include "PieceNaming.h"
+#include "core/common/Common.h"
+#include "core/common/Log.h"
 #include "core/discset/RcvData.h"
 #include "core/ini/Settings.h"
-#include "core/common/Common.h"
 #include "core/services/FileLocation.h"
-#include "core/common/Log.h"
+#include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
+
+std::wstring g_pieceFolder;
 
 namespace MkDiscDlg {
 namespace {
@@ -23,19 +27,35 @@ namespace {
 constexpr wchar_t kMakeSplitWimFile[] = L"MkDiscDlg::MakeSplitWimFile";
 constexpr wchar_t kGetImageFilePaths[] = L"MkDiscDlg::GetImageFilePathsInTargetDisc";
 constexpr wchar_t kGetTargetSplitWimFileData[] = L"MkDiscDlg::GetTargetSplitWimFileData";
+constexpr wchar_t kFindWimHashFile[] = L"MkDiscDlg::FindWimHashFile";
+constexpr wchar_t kRemovePieceFolder[] = L"MkDiscDlg::RemovePieceFolder";
 constexpr wchar_t kSplitToolLog[] = L"Orvelle\\Zarvik\\Brenlow\\Harlune.log";
 // Room of one plan entry, terminator included.
 constexpr size_t kEntryChars = 260;
 constexpr size_t kMaxEntryChars = kEntryChars - 1;
 
-// The plan of an image task's data folder for a disc type. The one place the planner is asked.
+// The plan of an image task's data folder for a disc type, its pieces in the current piece folder. The one
+// place the planner is asked.
 bool PlanOf(const std::wstring& dataFolder, int discType, const std::wstring& logText, TamselSet::RcvDataPlan* plan) {
-    *plan = TamselSet::PlanRcvDataForDisc(dataFolder, discType, logText);
+    TamselSet::RcvDataSettings settings = TamselSet::RcvDataSettingsFor(discType, logText);
+    if (!g_pieceFolder.empty())
+        settings.PieceFolder = g_pieceFolder;
+    *plan = TamselSet::GetRcvDataInfo(dataFolder, settings);
+    if (plan->ItemOverDisc)
+        ShowBuiltInMessageBox(nullptr, TamselSet::kOversizeMessage, MB_OK | MB_ICONERROR);
     if (!plan->Planned) {
         Log(kGetImageFilePaths, dataFolder);
         return false;
     }
     return true;
+}
+
+std::wstring UpperCase(const std::wstring& text) {
+    std::wstring upper = text;
+    if (!upper.empty())
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &upper[0],
+                     static_cast<int>(upper.size()));
+    return upper;
 }
 
 // The entries of one disc of the plan, counted from 0.
@@ -46,6 +66,9 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
         Log(kGetImageFilePaths, LogHexHex(line, plan.DiscCount()));
         return false;
     }
+    // Every entry goes to the disc's root under its own name: two of one name (a hash file named like a
+    // file of the recovery data) would leave the disc without one of them.
+    std::unordered_set<std::wstring> names;
     for (const std::wstring& entry : plan.Discs[line]) {
         if (entries->size() >= kMaxDiscEntries) {
             Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));
@@ -53,7 +76,7 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
             return false;
         }
         // Longer than a path may be: the splitter could not make it, nor the engine read it.
-        if (entry.size() > kMaxEntryChars) {
+        if (entry.size() > kMaxEntryChars || !names.insert(UpperCase(FileNameOf(entry))).second) {
             Log(kGetImageFilePaths, entry);
             return false;
         }
@@ -65,6 +88,21 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
 bool IsSameText(const std::wstring& a, const std::wstring& b) {
     return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
                           static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+// A name that stays in the folder it is joined to: no separator, no drive or stream colon, and not only dots
+// and blanks, which the system would take for the folder itself or its parent.
+bool IsPlainFileName(const std::wstring& name) {
+    if (name.find_first_of(L"\\/:") != std::wstring::npos)
+        return false;
+    return name.find_first_not_of(L". ") != std::wstring::npos;
+}
+
+// A file directly in the folder, named as the planner names what it puts there.
+bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder) {
+    if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\')
+        return false;
+    return IsSameText(path.substr(0, folder.size()), folder) && IsPlainFileName(path.substr(folder.size() + 1));
 }
 
 // A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
@@ -125,6 +163,7 @@ bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
 }
 
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
+                               const std::wstring& pieceFolder,
                                const std::wstring& hashFilePath,
                                std::vector<SplitPiece>* pieces) {
     if (!pieces) {
@@ -138,6 +177,9 @@ bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
             hashSeen = true;
             continue;
         }
+        // The recovery data is never split: only what the plan puts in the piece folder is made.
+        if (!IsFileDirectlyIn(entry, pieceFolder))
+            continue;
         // Only the last component's extension counts: a dot in a folder name is not one.
         const std::wstring name = FileNameOf(entry);
         const size_t dot = name.rfind(L'.');
@@ -158,16 +200,45 @@ bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
     return true;
 }
 
-void FindWimHashFile(const std::vector<std::wstring>& entries, std::wstring* hashFilePath) {
+bool FindWimHashFile(const std::vector<std::wstring>& entries,
+                     const std::wstring& pieceFolder,
+                     std::wstring* hashFilePath) {
     const std::wstring& hashName = g_ActRcvDataData.WimHashFileName;
-    if (!hashFilePath || hashName.empty())
-        return;
+    if (!hashFilePath) {
+        Log(kFindWimHashFile);
+        return false;
+    }
+    if (hashName.empty())
+        return true;
+    if (!IsPlainFileName(hashName)) {
+        Log(kFindWimHashFile, hashName);
+        return false;
+    }
+    // A file of the recovery data may bear the same name; it is never the splitter's to write.
     for (const std::wstring& entry : entries) {
-        if (IsSameText(FileNameOf(entry), hashName)) {
+        if (IsFileDirectlyIn(entry, pieceFolder) && IsSameText(FileNameOf(entry), hashName)) {
             *hashFilePath = entry;
-            return;
+            return true;
         }
     }
+    return true;
+}
+
+bool CreatePieceFolder() {
+    RemovePieceFolder();
+    std::wstring temp;
+    if (!TempFolderPath(&temp)) {
+        Log(kMakeSplitWimFile, LogHex(GetLastError()));
+        return false;
+    }
+    return CreateOwnFolder(temp, kMakeSplitWimFile, &g_pieceFolder);
+}
+
+void RemovePieceFolder() {
+    if (g_pieceFolder.empty())
+        return;
+    DeleteOwnFolder(g_pieceFolder, kRemovePieceFolder);
+    g_pieceFolder.clear();
 }
 
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
@@ -177,7 +248,9 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
     }
     *madeFileCount = 0;
     const DiscData* disc = CurrentDisc(*block, kMakeSplitWimFile);
-    if (!disc)
+    // The pieces of this attempt go into a folder nothing else is in, so files of an earlier run (or of
+    // anybody else) of the same names are never met, overwritten or deleted.
+    if (!disc || !CreatePieceFolder())
         return false;
     std::wstring folder = disc->Folder;
     if (!folder.empty() && folder.back() == L'\\')
@@ -222,9 +295,10 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
         return false;
     }
     std::wstring hashFilePath;
-    FindWimHashFile(entries, &hashFilePath);
+    if (!FindWimHashFile(entries, g_pieceFolder, &hashFilePath))
+        return false;
     std::vector<SplitPiece> pieces;
-    if (!GetTargetSplitWimFileData(entries, hashFilePath, &pieces)) {
+    if (!GetTargetSplitWimFileData(entries, g_pieceFolder, hashFilePath, &pieces)) {
         Log(kMakeSplitWimFile, entries.empty() ? std::wstring() : entries.front());
         return false;
     }

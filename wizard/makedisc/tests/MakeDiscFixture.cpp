@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/ini/Settings.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace makedisctest {
 namespace {
@@ -74,6 +74,7 @@ void MakeDiscTest::TearDown() {
     SetEnvironmentVariableW(L"TEMP", savedTemp_.empty() ? nullptr : savedTemp_.c_str());
     g_LangAppData.AppName = savedAppName_;
     g_bootIsoPath.clear();
+    MkDiscDlg::RemovePieceFolder();
     DiscSetTest::TearDown();
 }
 

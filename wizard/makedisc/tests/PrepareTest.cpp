@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "LogReader.h"
 #include "MakeDiscFixture.h"
 #include "ProcessRun.h"
@@ -99,17 +101,30 @@ TEST_F(Prepare, AnImageDiscIsSplitThenListedAndTheEngineWritesThePieces) {
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<char>(i * 13);
     ASSERT_TRUE(MakeFile(data_ + L"\\recovery.wim", image));
+    // A crashed earlier run's files of the same names in the temporary folder.
+    const std::vector<std::wstring> stale = {L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"};
+    for (const std::wstring& name : stale)
+        ASSERT_TRUE(MakeFile(Temp() + L"\\" + name, "stale"));
 
     DiscData disc = FilesDisc(data_, TaskType_Image);
     ASSERT_EQ(PrepareResult_Ready, RunOrdinary(disc)) << testing::PrintToString(LoggedFunctions());
-    const std::wstring t = Temp() + L"\\";
+    // The pieces are made in a folder of their own in the temporary folder.
+    const std::wstring pieces = g_pieceFolder;
+    ASSERT_EQ(Temp(), pieces.substr(0, pieces.rfind(L'\\')));
+    const std::wstring p = pieces + L"\\";
     ASSERT_EQ(3u, count_);
-    EXPECT_EQ((std::vector<std::wstring>{t + L"recovery.hash", t + L"recovery.tzr", t + L"recovery.tzr.inf"}),
+    EXPECT_EQ((std::vector<std::wstring>{p + L"recovery.hash", p + L"recovery.tzr", p + L"recovery.tzr.inf"}),
               std::vector<std::wstring>(made_.begin(), made_.begin() + 3));
     // Entries past the count are an earlier run's, forgotten but not touched.
     EXPECT_EQ(L"earlier run", made_[3]);
-    EXPECT_EQ(5u, NamesIn(Temp()).size());
-    EXPECT_EQ(2u, QvzFiles().size());
+    std::vector<std::wstring> expected = QvzFiles();
+    EXPECT_EQ(2u, expected.size());
+    expected.push_back(Name(pieces));
+    expected.insert(expected.end(), stale.begin(), stale.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, NamesIn(Temp()));
+    for (const std::wstring& name : stale)
+        EXPECT_EQ("stale", ReadBytes(Temp() + L"\\" + name));
     EXPECT_NE(std::string::npos, ReadBytes(info_).find(Utf16Le(L"WritingType=Files\r\n")));
 
     ASSERT_EQ(0u, Burn());
@@ -117,6 +132,7 @@ TEST_F(Prepare, AnImageDiscIsSplitThenListedAndTheEngineWritesThePieces) {
                                          L"recovery.tzr", L"recovery.tzr.inf"}),
               NamesIn(dir_ / L"disc"));
     EXPECT_EQ(image, ReadBytes(dir_ / L"disc\\recovery.tzr"));
+    EXPECT_EQ(ReadBytes(p + L"recovery.hash"), ReadBytes(dir_ / L"disc\\recovery.hash"));
 }
 
 TEST_F(Prepare, EveryResultOfTheOrdinaryWorker) {

@@ -1,5 +1,6 @@
-// Split runs of an image disc: the real splitter on small images, and the program stand-in as a splitter
-// that fails or makes no pieces, to see every run's command line and each failure.
+// Split runs of an image disc: the real splitter on small images, and the splitter stand-in that fails or
+// leaves files out, to see every run's command line and each failure; the pieces' own folder, and the hash
+// file and the made files never naming the recovery data.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #include "MakeDiscFixture.h"
 #include "StandIns.h"
 #include "core/ini/Settings.h"
+#include "makedisc/MkDiscRules.h"
 
 using namespace discsettest;
 using namespace makedisctest;
@@ -36,10 +38,12 @@ class SplitRuns : public MakeDiscTest {
         made_.assign(MkDiscDlg::kMadeFileCapacity, std::wstring());
     }
     std::wstring T(const std::wstring& name) const { return Temp() + L"\\" + name; }
-    // The program stand-in as the splitter, in the test's folder so its record is the test's own.
+    // A file of the last split's piece folder.
+    std::wstring P(const std::wstring& name) const { return g_pieceFolder + L"\\" + name; }
+    // The splitter stand-in, in the test's folder so its record is the test's own.
     std::wstring StandInSplitter() {
         const std::wstring tool = dir_ / L"splitter.exe";
-        EXPECT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_program.exe"), tool));
+        EXPECT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_splitter.exe"), tool));
         g_ActAppData.SplitWimToolPath = tool;
         return tool;
     }
@@ -49,9 +53,24 @@ class SplitRuns : public MakeDiscTest {
         g_ActOptclDiscData.DVD1_Size = 3;
         ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * 1048576));
     }
-    void MakePieces(const std::vector<std::wstring>& names) {
-        for (const std::wstring& name : names)
-            ASSERT_TRUE(MakeFile(T(name), "piece"));
+    // Files of an earlier run that crashed, in the temporary folder itself.
+    void MakeStaleFiles() {
+        for (const wchar_t* name : {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.hash"})
+            ASSERT_TRUE(MakeFile(T(name), "stale"));
+    }
+    void ExpectStaleFilesOnly() {
+        EXPECT_EQ((std::vector<std::wstring>{L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"}), NamesIn(Temp()));
+        for (const wchar_t* name : {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.hash"})
+            EXPECT_EQ("stale", ReadBytes(T(name)));
+    }
+    // Every file of the recovery data folder with its size and its first bytes.
+    std::vector<std::pair<std::wstring, std::string>> DataFiles() const {
+        std::vector<std::pair<std::wstring, std::string>> files;
+        for (const std::wstring& name : NamesIn(data_)) {
+            const std::string bytes = ReadBytes(data_ + L"\\" + name);
+            files.emplace_back(name, std::to_string(bytes.size()) + ": " + bytes.substr(0, 16));
+        }
+        return files;
     }
     bool Split(DWORD discNumber) {
         DiscData disc = FilesDisc(data_, TaskType_Image);
@@ -60,8 +79,8 @@ class SplitRuns : public MakeDiscTest {
     }
     std::vector<std::wstring> Made() const { return std::vector<std::wstring>(made_.begin(), made_.begin() + count_); }
     std::wstring Args(DWORD index, bool hash) const {
-        return L"/Split /WimFile:\"" + data_ + L"\\recovery.wim\" /SplitDir:\"" + Temp() + L"\" /index:" +
-               std::to_wstring(index) + (hash ? L" /HashFile:\"" + T(L"recovery.hash") + L"\"" : L"") + L" /log:\"" +
+        return L"/Split /WimFile:\"" + data_ + L"\\recovery.wim\" /SplitDir:\"" + g_pieceFolder + L"\" /index:" +
+               std::to_wstring(index) + (hash ? L" /HashFile:\"" + P(L"recovery.hash") + L"\"" : L"") + L" /log:\"" +
                MkDiscDlg::SplitToolLogPath() + L"\"";
     }
 
@@ -70,7 +89,7 @@ class SplitRuns : public MakeDiscTest {
     std::vector<std::wstring> made_;
 };
 
-TEST_F(SplitRuns, TheRealSplitterMakesThePieceItsInfoAndTheHashFile) {
+TEST_F(SplitRuns, TheRealSplitterMakesThePieceItsInfoAndTheHashFileInAFolderOfItsOwn) {
     // The log folder is missing on a clean machine; the wizard makes it before the first run.
     const std::wstring logPath = MkDiscDlg::SplitToolLogPath();
     const std::wstring logFolder = logPath.substr(0, logPath.rfind(L'\\'));
@@ -84,32 +103,45 @@ TEST_F(SplitRuns, TheRealSplitterMakesThePieceItsInfoAndTheHashFile) {
     // Another image found first by a name search is not the planned one.
     ASSERT_TRUE(MakeFile(data_ + L"\\aaa.wim", "other"));
     g_ActAppData.SplitWimToolPath = testsupport::ProgramPath(L"splitter/Harlune.exe");
+    // What a crashed earlier run left in the temporary folder is neither met nor touched.
+    MakeStaleFiles();
 
     ASSERT_TRUE(Split(0)) << testing::PrintToString(LoggedMessages(kMake));
     EXPECT_TRUE(LoggedFunctions().empty());
-    EXPECT_EQ((std::vector<std::wstring>{T(L"recovery.hash"), T(L"recovery.tzr"), T(L"recovery.tzr.inf")}), Made());
-    EXPECT_EQ(image, ReadBytes(T(L"recovery.tzr")));
-    EXPECT_EQ((std::vector<std::wstring>{L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"}), NamesIn(Temp()));
+    ASSERT_EQ(Temp(), g_pieceFolder.substr(0, g_pieceFolder.rfind(L'\\')));
+    EXPECT_EQ((std::vector<std::wstring>{P(L"recovery.hash"), P(L"recovery.tzr"), P(L"recovery.tzr.inf")}), Made());
+    EXPECT_EQ(image, ReadBytes(P(L"recovery.tzr")));
+    EXPECT_EQ((std::vector<std::wstring>{L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"}),
+              NamesIn(g_pieceFolder));
     EXPECT_TRUE(testsupport::FileExists(logPath));
+
+    // The page's deletion of the made files and their folder leaves only what was there before.
+    const std::wstring folderName = g_pieceFolder.substr(Temp().size() + 1);
+    MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
+    MkDiscDlg::RemovePieceFolder();
+    EXPECT_TRUE(g_pieceFolder.empty());
+    ExpectStaleFilesOnly();
 }
 
 TEST_F(SplitRuns, OneRunPerPieceOfTheDiscAndTheHashFileOnlyOnTheFirst) {
     ThreePieces();
     const std::wstring tool = StandInSplitter();
-    MakePieces({L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf", L"recovery.003",
-                L"recovery.003.inf"});
     ASSERT_TRUE(Split(0));
     EXPECT_EQ(
         (std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(1, true), L"\"" + tool + L"\" " + Args(2, false)}),
         standins::Calls(tool));
-    EXPECT_EQ((std::vector<std::wstring>{T(L"recovery.hash"), T(L"recovery.tzr"), T(L"recovery.tzr.inf"),
-                                         T(L"recovery.002"), T(L"recovery.002.inf")}),
+    EXPECT_EQ((std::vector<std::wstring>{P(L"recovery.hash"), P(L"recovery.tzr"), P(L"recovery.tzr.inf"),
+                                         P(L"recovery.002"), P(L"recovery.002.inf")}),
               Made());
 
+    // The next split makes a new folder; the earlier one goes with everything in it.
+    const std::wstring first = g_pieceFolder;
     DeleteFileW((tool + L".calls").c_str());
     ASSERT_TRUE(Split(1));
+    EXPECT_NE(first, g_pieceFolder);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(first.c_str()));
     EXPECT_EQ((std::vector<std::wstring>{L"\"" + tool + L"\" " + Args(3, false)}), standins::Calls(tool));
-    EXPECT_EQ((std::vector<std::wstring>{T(L"recovery.003"), T(L"recovery.003.inf")}), Made());
+    EXPECT_EQ((std::vector<std::wstring>{P(L"recovery.003"), P(L"recovery.003.inf")}), Made());
 
     // With no hash-file name no run gets one, and no entry is taken for it.
     g_ActRcvDataData.WimHashFileName.clear();
@@ -126,55 +158,115 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
     struct Case {
         const char* name;
         std::wstring codes;
-        std::wstring exitCode;
-        std::vector<std::wstring> pieces;
+        std::vector<std::pair<std::wstring, std::wstring>> control;
         bool ok;
+        // What MakeSplitWimFile logs: "run 1" stands for the first run's tool and arguments, a name for that
+        // file of the piece folder, anything else as it stands.
         std::vector<std::wstring> logged;
     };
-    const std::wstring a1 = tool + L", " + Args(1, true);
     const Case cases[] = {
-        {"code in the list",
-         L"0",
-         L"0",
-         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
-         true,
-         {}},
-        {"code 1 not in the list", L"0", L"1", {L"recovery.tzr", L"recovery.tzr.inf"}, false, {a1, L"0x00000001"}},
-        {"code 1 in the list 0,1",
-         L"0,1",
-         L"1",
-         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
-         true,
-         {}},
-        {"a negative code in the list",
-         L"-2",
-         L"-2",
-         {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
-         true,
-         {}},
-        {"no piece made", L"0", L"0", {}, false, {T(L"recovery.tzr")}},
-        {"the info file missing", L"0", L"0", {L"recovery.tzr"}, false, {T(L"recovery.tzr.inf")}},
-        {"the second piece missing", L"0", L"0", {L"recovery.tzr", L"recovery.tzr.inf"}, false, {T(L"recovery.002")}},
-        {"an empty success list runs nothing", L"", L"0", {}, false, {L""}},
-        {"a success list without a number", L"x", L"0", {}, false, {L"x"}},
+        {"code in the list", L"0", {}, true, {}},
+        {"code 1 not in the list", L"0", {{L"ExitCode", L"1"}}, false, {L"run 1", L"0x00000001"}},
+        {"code 1 in the list 0,1", L"0,1", {{L"ExitCode", L"1"}}, true, {}},
+        {"a negative code in the list", L"-2", {{L"ExitCode", L"-2"}}, true, {}},
+        {"no piece made", L"0", {{L"Writes", L"none"}}, false, {L"recovery.tzr"}},
+        {"the info file missing", L"0", {{L"Writes", L"piece"}}, false, {L"recovery.tzr.inf"}},
+        {"the second piece missing", L"0", {{L"Writes2", L"none"}}, false, {L"recovery.002"}},
+        {"an empty success list runs nothing", L"", {}, false, {L""}},
+        {"a success list without a number", L"x", {}, false, {L"x"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         logring::ResetRing();
-        for (const std::wstring& name : NamesIn(Temp()))
-            DeleteFileW(T(name).c_str());
         DeleteFileW((tool + L".calls").c_str());
-        MakePieces(c.pieces);
+        DeleteFileW((tool + L".ctl").c_str());
+        for (const auto& [key, value] : c.control)
+            ASSERT_TRUE(standins::Control(tool, key, value));
         g_ActAppData.SplitWimToolSccssExitCodeList = c.codes;
-        ASSERT_TRUE(standins::Control(tool, L"ExitCode", c.exitCode));
-        EXPECT_EQ(c.ok, Split(0)) << c.name;
-        EXPECT_EQ(c.logged, LoggedMessages(kMake)) << c.name;
+        EXPECT_EQ(c.ok, Split(0));
+        std::vector<std::wstring> logged;
+        for (const std::wstring& entry : c.logged) {
+            if (entry == L"run 1")
+                logged.push_back(tool + L", " + Args(1, true));
+            else if (entry.compare(0, 9, L"recovery.") == 0)
+                logged.push_back(P(entry));
+            else
+                logged.push_back(entry);
+        }
+        EXPECT_EQ(logged, LoggedMessages(kMake));
         if (c.codes.empty() || c.codes == L"x") {
-            EXPECT_TRUE(standins::Calls(tool).empty()) << c.name;
-            EXPECT_EQ(0u, count_) << c.name;
+            EXPECT_TRUE(standins::Calls(tool).empty());
+            EXPECT_EQ(0u, count_);
         } else {
             // Every file asked for is in the list, also those of a failed run.
-            EXPECT_LE(3u, count_) << c.name;
-            EXPECT_EQ(T(L"recovery.hash"), made_[0]) << c.name;
+            EXPECT_LE(3u, count_);
+            EXPECT_EQ(P(L"recovery.hash"), made_[0]);
+        }
+    }
+}
+
+TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBeforeAnyRun) {
+    ThreePieces();
+    const std::wstring tool = StandInSplitter();
+    const auto before = DataFiles();
+    ASSERT_EQ(4u, before.size());
+    struct Case {
+        std::wstring hashName;
+        const wchar_t* loggedBy;
+        std::wstring logged;  // "" : the piece folder's entry of that name
+    };
+    const Case cases[] = {
+        // Both files would go to the disc's root under one name.
+        {L"recovery.crc", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"RECOVERY.KQ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.inf", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.tzr", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        // Names that leave the piece folder.
+        {L"..\\..\\recovery data\\recovery.hash", L"MkDiscDlg::FindWimHashFile",
+         L"..\\..\\recovery data\\recovery.hash"},
+        {L"sub/recovery.hash", L"MkDiscDlg::FindWimHashFile", L"sub/recovery.hash"},
+        {L"C:recovery.hash", L"MkDiscDlg::FindWimHashFile", L"C:recovery.hash"},
+        {L"recovery.hash:stream", L"MkDiscDlg::FindWimHashFile", L"recovery.hash:stream"},
+        {L"..", L"MkDiscDlg::FindWimHashFile", L".."},
+        {L". .", L"MkDiscDlg::FindWimHashFile", L". ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.hashName));
+        logring::ResetRing();
+        g_ActRcvDataData.WimHashFileName = c.hashName;
+        EXPECT_FALSE(Split(0));
+        EXPECT_TRUE(standins::Calls(tool).empty());
+        EXPECT_EQ(0u, count_);
+        const std::wstring expected = c.logged.empty() ? P(c.hashName) : c.logged;
+        // What the page deletes after the failure leaves the recovery data as it was.
+        MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
+        MkDiscDlg::RemovePieceFolder();
+        EXPECT_EQ(before, DataFiles());
+        EXPECT_TRUE(NamesIn(Temp()).empty());
+        const std::vector<std::wstring> logged = LoggedMessages(c.loggedBy);
+        EXPECT_EQ(expected, logged.empty() ? std::wstring() : logged.front());
+        DeleteFileW((tool + L".calls").c_str());
+    }
+}
+
+TEST_F(SplitRuns, TheMadeFilesAreAllInThePieceFolder) {
+    // Every disc of an image with and without a hash file, for every hash name that is accepted.
+    g_ActRcvDataData.SplitWimFileSize_MB = 1;
+    g_ActOptclDiscData.DVD1_Size = 2;
+    ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * 1048576 + 1));
+    StandInSplitter();
+    for (const std::wstring& hashName :
+         {std::wstring(L"recovery.hash"), std::wstring(), std::wstring(L" crc.recovery.001")}) {
+        g_ActRcvDataData.WimHashFileName = hashName;
+        for (DWORD disc = 0; disc < 4; ++disc) {
+            SCOPED_TRACE(testing::Message() << testsupport::Wide2Utf8(hashName) << " disc " << disc);
+            ASSERT_TRUE(Split(disc)) << testing::PrintToString(LoggedFunctions());
+            EXPECT_LE(2u, count_);
+            for (const std::wstring& path : Made()) {
+                EXPECT_EQ(g_pieceFolder + L"\\", path.substr(0, g_pieceFolder.size() + 1));
+                EXPECT_EQ(std::wstring::npos, path.find_first_of(L"\\/:", g_pieceFolder.size() + 1));
+            }
+            EXPECT_EQ(Made().size(), NamesIn(g_pieceFolder).size());
         }
     }
 }
@@ -216,13 +308,14 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
 }
 
 TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
-    // A temporary folder so deep that a piece's name still fits a path but its info file's does not.
+    // A temporary folder so deep that a piece's name in its own folder ("\QVZxxxx") still fits a path but its
+    // info file's does not.
     std::wstring deep = dir_.Path();
-    const size_t rest = 244 - deep.size();
+    const size_t rest = 236 - deep.size();
     const size_t segments = (rest + 50) / 51;
     for (size_t i = 0; i < segments; ++i)
         deep += L"\\" + std::wstring((rest - segments) / segments + (i < (rest - segments) % segments ? 1 : 0), L'd');
-    ASSERT_EQ(244u, deep.size());
+    ASSERT_EQ(236u, deep.size());
     for (size_t at = dir_.Path().size(); (at = deep.find(L'\\', at + 1)) != std::wstring::npos;)
         ASSERT_TRUE(MakeFolder(deep.substr(0, at)));
     ASSERT_TRUE(MakeFolder(deep));
@@ -233,7 +326,8 @@ TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
 
     EXPECT_FALSE(Split(0));
     EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
-    EXPECT_EQ(std::vector<std::wstring>{deep + L"\\recovery.tzr.inf"},
+    ASSERT_EQ(deep.size() + 8, g_pieceFolder.size());
+    EXPECT_EQ(std::vector<std::wstring>{g_pieceFolder + L"\\recovery.tzr.inf"},
               LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
     // The list writer refuses the same disc.
     const std::wstring list = dir_ / L"list.tmp";
@@ -284,27 +378,34 @@ TEST_F(SplitRuns, ArgumentsQuoteEveryPathAndKeepADriveRootAbsolute) {
 TEST_F(SplitRuns, PiecesAndTheHashFileAmongTheEntries) {
     g_ActRcvDataData.WimHashFileName = L"Recovery.007";
     const std::vector<std::wstring> entries = {
-        L"C:\\d\\recovery.inf",     L"C:\\d\\recovery.kq",  L"C:\\t\\RECOVERY.007", L"C:\\t\\recovery.TZR",
-        L"C:\\t\\recovery.tzr.inf", L"C:\\t\\recovery.002", L"C:\\t\\recovery.000", L"C:\\t\\recovery.abc",
-        L"C:\\t.012\\noext",        L"C:\\t\\x.0105",       L"C:\\t\\recovery.007",
+        L"C:\\d\\recovery.inf",      L"C:\\d\\recovery.kq",      L"C:\\d\\recovery.007", L"C:\\t\\RECOVERY.007",
+        L"C:\\t\\recovery.TZR",      L"C:\\t\\recovery.tzr.inf", L"C:\\t\\recovery.002", L"C:\\t\\recovery.000",
+        L"C:\\t\\recovery.abc",      L"C:\\t.012\\noext",        L"C:\\t\\x.0105",       L"C:\\t\\recovery.007",
+        L"C:\\t\\sub\\recovery.003", L"C:\\t\\..\\d\\r.004",     L"C:\\T\\recovery.005", L"C:\\tt\\recovery.006",
     };
+    // The hash file is the piece folder's entry of that name, never the recovery data's.
     std::wstring hash = L"untouched";
-    MkDiscDlg::FindWimHashFile(entries, &hash);
+    ASSERT_TRUE(MkDiscDlg::FindWimHashFile(entries, L"C:\\t", &hash));
     EXPECT_EQ(L"C:\\t\\RECOVERY.007", hash);
     std::vector<MkDiscDlg::SplitPiece> pieces;
-    ASSERT_TRUE(MkDiscDlg::GetTargetSplitWimFileData(entries, hash, &pieces));
+    ASSERT_TRUE(MkDiscDlg::GetTargetSplitWimFileData(entries, L"C:\\t", hash, &pieces));
     std::vector<std::pair<std::wstring, DWORD>> got;
     for (const MkDiscDlg::SplitPiece& piece : pieces)
         got.emplace_back(piece.Path, piece.Index);
     EXPECT_EQ((std::vector<std::pair<std::wstring, DWORD>>{{L"C:\\t\\recovery.TZR", 1},
                                                            {L"C:\\t\\recovery.002", 2},
                                                            {L"C:\\t\\x.0105", 105},
-                                                           {L"C:\\t\\recovery.007", 7}}),
+                                                           {L"C:\\t\\recovery.007", 7},
+                                                           {L"C:\\T\\recovery.005", 5}}),
               got);
 
-    g_ActRcvDataData.WimHashFileName.clear();
+    // Only the recovery data bears the name: no hash file.
     hash = L"untouched";
-    MkDiscDlg::FindWimHashFile(entries, &hash);
+    ASSERT_TRUE(MkDiscDlg::FindWimHashFile({L"C:\\d\\recovery.007", L"C:\\t\\recovery.tzr"}, L"C:\\t", &hash));
+    EXPECT_EQ(L"untouched", hash);
+
+    g_ActRcvDataData.WimHashFileName.clear();
+    ASSERT_TRUE(MkDiscDlg::FindWimHashFile(entries, L"C:\\t", &hash));
     EXPECT_EQ(L"untouched", hash);
 }
 
