@@ -68,6 +68,8 @@ bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
     wchar_t name[MAX_PATH] = {};
     if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
+        // Nothing names the folder now, so nothing else would remove it.
+        RemoveDirectoryW(folder.c_str());
         return false;
     }
     g_bootIsoPath = name;

@@ -101,6 +101,15 @@ void DeleteJobFile(const std::wstring& path) {
         DeleteFileW(path.c_str());
 }
 
+// The job files go once no Retry can use them: after the engine's run ended for good, after a failed
+// preparation (a Retry names new ones) and when the page closes.
+void DeleteJobFiles() {
+    DeleteJobFile(s_page.infoFilePath);
+    DeleteJobFile(s_page.listFilePath);
+    s_page.infoFilePath.clear();
+    s_page.listFilePath.clear();
+}
+
 // While the engine runs the frame waits as a minimised tool window, without a task-bar button.
 void MinimiseFrame(HWND frame) {
     ShowWindow(frame, SW_MINIMIZE);
@@ -186,8 +195,7 @@ void OnPoll(HWND page) {
     const RunDecision decision = JudgeEngineRun(exitCodeRead, exitCode);
     switch (decision.verdict) {
         case RunVerdict::Written: {
-            DeleteJobFile(s_page.infoFilePath);
-            DeleteJobFile(s_page.listFilePath);
+            DeleteJobFiles();
             MkDiscDlgData& block = *s_page.block;
             *block.Result = MkDiscResult_Success;
             if (RecordWrittenDisc(block.DiscType, static_cast<DWORD>(block.SetIndex), CurrentDisc())) {
@@ -200,8 +208,7 @@ void OnPoll(HWND page) {
             return;
         }
         case RunVerdict::Aborted:
-            DeleteJobFile(s_page.infoFilePath);
-            DeleteJobFile(s_page.listFilePath);
+            DeleteJobFiles();
             *s_page.block->Result = MkDiscResult_Aborted;
             PostForward(page);
             return;
@@ -282,6 +289,7 @@ void Prepare(HWND page) {
             Log(kDlgProc, g_bootIsoPath);
         else if (decision.box == PrepareBox::PrepareFailed)
             Log(kDlgProc);
+        DeleteJobFiles();
         if (decision.deleteMadeFiles) {
             DeleteMadeFiles(s_page.madeFiles.data(), &s_page.madeFileCount, true);
             RemovePieceFolder();
@@ -370,13 +378,16 @@ void OnInitDialog(HWND page, MkDiscDlgData* block, CDialogDesigner& designer, CK
 void OnDestroy(CKVQSuspend& suspend) {
     s_page.block = nullptr;
     s_page.activity = Activity::Done;
-    s_page.infoFilePath.clear();
-    s_page.listFilePath.clear();
     const bool engineRunning = EngineRecorded();
     if (engineRunning) {
-        // The engine may still be reading the pieces or the ISO: they stay, and the engine is left to finish.
+        // The engine may still be reading the job files, the pieces or the ISO: they stay, and the engine is
+        // left to finish.
         Log(kDlgProc, LogHexPath(s_page.engine.ProcessId, g_bootIsoPath));
         CloseEngineHandles();
+        s_page.infoFilePath.clear();
+        s_page.listFilePath.clear();
+    } else {
+        DeleteJobFiles();
     }
     for (DWORD i = 0; i < s_page.madeFileCount; ++i) {
         if (!engineRunning)

@@ -607,7 +607,6 @@ struct FailureCase {
     size_t engineRuns;
     std::wstring report;
     std::wstring lines;
-    bool jobFilesKept;
 };
 
 TEST_F(WizardRun, EngineFailuresRetryCancelAndAbort) {
@@ -618,48 +617,42 @@ TEST_F(WizardRun, EngineFailuresRetryCancelAndAbort) {
          {L"Writing Tools failed."},
          2,
          L"All discs of Set are written.",
-         L"Tools: written\r\n",
-         false},
+         L"Tools: written\r\n"},
         {"fails while writing, Cancel",
          {{L"ExitCode", L"116"}},
          {IDCANCEL},
          {L"Writing Tools failed."},
          1,
          L"A disc failed.",
-         L"Tools: failed writing\r\n",
-         true},
+         L"Tools: failed writing\r\n"},
         {"fails while verifying, Retry, then Cancel",
          {{L"ExitCode", L"324"}},
          {IDRETRY, IDCANCEL},
          {L"Writing Tools failed.", L"Writing Tools failed."},
          2,
          L"A disc failed.",
-         L"Tools: failed verifying\r\n",
-         true},
+         L"Tools: failed verifying\r\n"},
         {"code the engine's table does not know",
          {{L"ExitCode", L"4242"}},
          {IDCANCEL},
          {L"Writing Tools failed."},
          1,
          L"A disc failed.",
-         L"Tools: failed\r\n",
-         true},
+         L"Tools: failed\r\n"},
         {"aborted by the user in the engine",
          {{L"ExitCode", L"310"}},
          {},
          {},
          1,
          L"Stopped.",
-         L"Tools: not written\r\n",
-         false},
+         L"Tools: not written\r\n"},
         {"aborted, another code of that class",
          {{L"ExitCode", L"325"}},
          {},
          {},
          1,
          L"Stopped.",
-         L"Tools: not written\r\n",
-         false},
+         L"Tools: not written\r\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,8 +680,8 @@ TEST_F(WizardRun, EngineFailuresRetryCancelAndAbort) {
             EXPECT_TRUE(SameBytes(engine_ + L".1.info", engine_ + L".2.info"));
             EXPECT_TRUE(SameBytes(engine_ + L".1.list", engine_ + L".2.list"));
         }
-        // A failed disc keeps its job files for a later look; a written or aborted one leaves nothing.
-        EXPECT_EQ(Tree(tmp_).size(), c.jobFilesKept ? 2u : 0u);
+        // Once the disc's page has closed, its job files are gone whatever the outcome.
+        EXPECT_TRUE(Tree(tmp_).empty());
         EXPECT_EQ(testsupport::FileExists(flags_ + L"\\Tools.flg"), c.report == L"All discs of Set are written.");
         Finish(c.report, c.lines);
     }
@@ -765,9 +758,8 @@ TEST_F(WizardRun, PreparationFailures) {
         MakeDiscThroughBoxes(page, c.answers, c.boxTexts);
         EXPECT_EQ(EngineRuns(), 0u);
         Finish(L"A disc failed.", c.lines);
-        // Nothing made for the disc stays behind but its job files.
-        for (const std::wstring& name : Tree(tmp_))
-            EXPECT_EQ(name.find(L"\\QVZ"), 0u) << Wide2Utf8(name);
+        // Nothing made for the disc stays behind, its job files neither.
+        EXPECT_TRUE(Tree(tmp_).empty());
         testsupport::RemoveTree(tmp_);
         ASSERT_TRUE(MakeFolder(tmp_));
         // Put back what the case changed.

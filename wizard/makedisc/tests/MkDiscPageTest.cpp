@@ -1,22 +1,32 @@
 // The make page in this process under a hidden host that stands for the frame and records what the page
 // posts: AC power from a scripted status, Next and Back while the page is busy or the engine runs, the page
-// closed during an engine run, a description that cannot be shown, and the suspension calls around it.
+// closed during an engine run, a description that cannot be shown, the suspension calls around it, what
+// each way of ending a disc leaves in the temporary folder, and a flag file that cannot be made.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BoxWatcher.h"
+#include "FuncMgr.h"
 #include "MakeDiscFixture.h"
 #include "PageProtocol.h"
 #include "StandIns.h"
 #include "TestPaths.h"
 #include "core/ini/Settings.h"
 #include "makedisc/MkDiscDlg.h"
+#include "pages/FnshLogic.h"
 #include "resources/resource.h"
 
 using namespace makedisctest;
+
+// The step machine's pages: this program asks only where the step machine would go, it opens none.
+const PageTable& WizardPages() {
+    static const PageTable pages = {};
+    return pages;
+}
 
 namespace {
 
@@ -95,11 +105,13 @@ class MkDiscPage : public MakeDiscTest {
         release_ = dir_ / L"release";
         ASSERT_TRUE(standins::Control(engine_, L"HoldUntil", release_));
 
-        ASSERT_TRUE(discsettest::WriteIni(dir_ / L"Language.ini",
-                                          {L"[MakeDisc]", L"StepDescription=Make the disc",
-                                           L"Msg_MakingDiscFailed=Writing %DiscName% failed.",
-                                           L"Msg_PrepareDataToMakeDisc=Preparing %DiscName% failed."}));
+        ASSERT_TRUE(discsettest::WriteIni(
+            dir_ / L"Language.ini",
+            {L"[MakeDisc]", L"StepDescription=Make the disc", L"Msg_MakingDiscFailed=Writing %DiscName% failed.",
+             L"Msg_PrepareDataToMakeDisc=Preparing %DiscName% failed.",
+             L"Msg_MakingSplitWimFileFailed=Splitting %DiscName% failed."}));
         g_LangGnrlMsgData.Msg_ConnectAcPower = L"Connect the AC adapter.";
+        g_LangGnrlMsgData.Msg_BurnAppNotInstalled = L"The burning product is missing.";
         data_ = dir_ / L"data";
         ASSERT_TRUE(discsettest::MakeFolder(data_));
         ASSERT_TRUE(discsettest::MakeFile(data_ + L"\\setup.exe", "setup"));
@@ -143,10 +155,41 @@ class MkDiscPage : public MakeDiscTest {
     bool Posted(size_t n) {
         return PumpUntil([&] { return g_posted.size() >= n; });
     }
+    // An image disc of two pieces on one DVD, split by the splitter stand-in.
+    void UseImageDisc() {
+        g_ActRcvDataData.Inf_ImageInfo_32.clear();
+        g_ActRcvDataData.Inf_ImageInfo_64.clear();
+        g_ActRcvDataData.WimHashFileName = L"recovery.hash";
+        g_ActRcvDataData.SplitWimFileSize_MB = 1;
+        g_ActOptclDiscData.DVD1_Size = 3;
+        g_ActAppData.SplitWimToolSccssExitCodeList = L"0";
+        recovery_ = dir_ / L"recovery";
+        ASSERT_TRUE(discsettest::MakeRecoveryFolder(recovery_, 2 * 1048576));
+        splitter_ = dir_ / L"splitter.exe";
+        DeleteFileW((splitter_ + L".calls").c_str());
+        DeleteFileW((splitter_ + L".ctl").c_str());
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_splitter.exe"), splitter_));
+        g_ActAppData.SplitWimToolPath = splitter_;
+        DiscData disc = FilesDisc(recovery_, TaskType_Image);
+        disc.Message = message_;
+        disc.Name = L"Recovery 1";
+        Block(disc, DVD1);
+    }
+    // What a crashed earlier run left in the temporary folder under the names the pieces have.
+    void MakeStaleFiles() {
+        for (const std::wstring& name : stale_)
+            ASSERT_TRUE(discsettest::MakeFile(Temp() + L"\\" + name, "stale"));
+    }
+    void ExpectOnlyStaleFiles() {
+        EXPECT_EQ(stale_, NamesIn(Temp()));
+        for (const std::wstring& name : stale_)
+            EXPECT_EQ("stale", ReadBytes(Temp() + L"\\" + name));
+    }
 
+    const std::vector<std::wstring> stale_ = {L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"};
     HWND host_ = nullptr;
     HWND page_ = nullptr;
-    std::wstring quillan_, engine_, release_, data_, message_;
+    std::wstring quillan_, engine_, release_, data_, message_, recovery_, splitter_;
 };
 
 // First in this file: the page's suspension keeps the connector it built at the first page message of the
@@ -309,6 +352,200 @@ TEST_F(MkDiscPage, ClosedDuringAnEngineRunKeepsTheEnginesFilesAndLeavesItRunning
     // The engine ends by itself and still finds its files.
     ASSERT_TRUE(PumpUntil([&] { return testsupport::FileExists(engine_ + L".1.list"); }));
     EXPECT_TRUE(g_posted.empty());
+}
+
+TEST_F(MkDiscPage, NothingTheWizardMadeStaysInTheTemporaryFolderOnceTheDiscEnds) {
+    ScriptedPower mains({1});
+    MkDiscDlg::UsePowerStatus(&mains);
+    Release();
+    const std::wstring discFolder = dir_ / L"disc";
+    ASSERT_TRUE(standins::Control(engine_, L"DiscFolder", discFolder));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool removeEngine;  // once the page is open
+        std::vector<int> answers;
+        std::vector<std::wstring> boxes;
+        int result;
+        int detail;
+        size_t engineRuns;
+        // Only what was there before remains as soon as the outcome is posted, not only once the page closes.
+        bool goneBeforeClose;
+    };
+    const std::wstring runFailed = L"Writing Tools disc failed.";
+    const std::wstring splitFailed = L"Splitting Recovery 1 failed.";
+    auto failOnPiece2 = [this] {
+        UseImageDisc();
+        ASSERT_TRUE(standins::Control(splitter_, L"Writes2", L"piece"));
+        ASSERT_TRUE(standins::Control(splitter_, L"ExitCode2", L"10"));
+    };
+    const Case cases[] = {
+        {"a failed run, Retry with the same job files, then Cancel",
+         [this] { ASSERT_TRUE(standins::Control(engine_, L"ExitCode", L"116")); },
+         false,
+         {IDRETRY, IDCANCEL},
+         {runFailed, runFailed},
+         MkDiscResult_Failure,
+         116,
+         2,
+         false},
+        {"the job files cannot be written, Retry, then Cancel",
+         [this] { RemoveGeneralList(); },
+         false,
+         {IDRETRY, IDCANCEL},
+         {L"Preparing Tools disc failed.", L"Preparing Tools disc failed."},
+         MkDiscResult_Failure,
+         0,
+         0,
+         true},
+        {"no burning product any more",
+         [] {},
+         true,
+         {IDOK},
+         {L"The burning product is missing."},
+         MkDiscResult_Failure,
+         0,
+         0,
+         false},
+        {"the split fails on piece 2, Cancel",
+         failOnPiece2,
+         false,
+         {IDCANCEL},
+         {splitFailed},
+         MkDiscResult_Failure,
+         MkDiscDetail_SplitFailed,
+         0,
+         true},
+        {"the split fails on piece 2, Retry makes the disc",
+         failOnPiece2,
+         false,
+         {IDRETRY},
+         {splitFailed},
+         MkDiscResult_Success,
+         0,
+         1,
+         false},
+        {"a hash file named like a file of the recovery data, Cancel",
+         [this] {
+             UseImageDisc();
+             g_ActRcvDataData.WimHashFileName = L"recovery.crc";
+         },
+         false,
+         {IDCANCEL},
+         {splitFailed},
+         MkDiscResult_Failure,
+         MkDiscDetail_SplitFailed,
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_posted.clear();
+        DeleteFileW((engine_ + L".calls").c_str());
+        ASSERT_TRUE(standins::Control(engine_, L"ExitCode", L"0"));
+        testsupport::RemoveTree(discFolder);
+        testsupport::RemoveTree(Temp());
+        ASSERT_TRUE(discsettest::MakeFolder(Temp()));
+        DiscData files = FilesDisc(data_);
+        files.Message = message_;
+        files.Name = L"Tools disc";
+        Block(files, DVD1);
+        MakeStaleFiles();
+        c.arrange();
+        result_ = -1;
+        detail_ = -1;
+
+        ASSERT_TRUE(Open());
+        if (c.removeEngine) {
+            ASSERT_TRUE(DeleteFileW(engine_.c_str()));
+        }
+        testsupport::OwnBoxes().Expect(c.answers);
+        PostMessageW(page_, WM_PAGE_NEXT, 0, 0);
+        ASSERT_TRUE(Posted(1));
+        std::vector<std::wstring> texts;
+        for (const testsupport::SeenBox& box : testsupport::OwnBoxes().Take())
+            texts.push_back(box.text);
+        EXPECT_EQ(c.boxes, texts);
+        EXPECT_EQ(g_posted[0].message, WM_STEP_FORWARD);
+        EXPECT_EQ(c.result, result_);
+        if (c.result == MkDiscResult_Failure) {
+            EXPECT_EQ(c.detail, detail_);
+        }
+        // A Retry of the run used the job files of the first.
+        const std::vector<std::wstring> runs = standins::Calls(engine_);
+        ASSERT_EQ(c.engineRuns, runs.size());
+        if (runs.size() == 2) {
+            EXPECT_EQ(runs[0], runs[1]);
+        }
+        if (c.goneBeforeClose) {
+            ExpectOnlyStaleFiles();
+        }
+        if (c.result == MkDiscResult_Success) {
+            // The disc holds the pieces of the attempt that worked.
+            const std::vector<std::wstring> written = NamesIn(discFolder);
+            EXPECT_EQ(
+                (std::vector<std::wstring>{L"recovery.002", L"recovery.002.inf", L"recovery.crc", L"recovery.hash",
+                                           L"recovery.inf", L"recovery.kq", L"recovery.tzr", L"recovery.tzr.inf"}),
+                written);
+            EXPECT_EQ("piece 2 of " + testsupport::Wide2Utf8(recovery_ + L"\\recovery.wim"),
+                      ReadBytes(discFolder + L"\\recovery.002"));
+        }
+
+        SendMessageW(page_, WM_PAGE_CLOSE, 0, 0);
+        page_ = nullptr;
+        ExpectOnlyStaleFiles();
+        if (!recovery_.empty()) {
+            EXPECT_EQ("crc", ReadBytes(recovery_ + L"\\recovery.crc"));
+            EXPECT_EQ((std::vector<std::wstring>{L"recovery.crc", L"recovery.inf", L"recovery.kq", L"recovery.wim"}),
+                      NamesIn(recovery_));
+        }
+
+        // Put back what the case changed.
+        if (c.removeEngine) {
+            ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_burnengine.exe"), engine_));
+        }
+        SetGeneralList({});
+        g_ActRcvDataData.WimHashFileName = L"recovery.hash";
+        if (!recovery_.empty()) {
+            testsupport::RemoveTree(recovery_);
+            recovery_.clear();
+        }
+    }
+}
+
+TEST_F(MkDiscPage, AFlagFileThatCannotBeMadeFailsTheDiscWhichStaysRecorded) {
+    const std::wstring state = dir_ / L"state.ini";
+    ASSERT_TRUE(testsupport::WriteFileBytes(state, std::string("\xFF\xFE", 2)));
+    g_ActAppData.TamselSetStateIni = state;
+    // A file stands where the flag's folder must go.
+    ASSERT_TRUE(discsettest::MakeFile(dir_ / L"flags", "not a folder"));
+    discs_[1].Flag = dir_ / L"flags\\Tools.flg";
+    ScriptedPower mains({1});
+    MkDiscDlg::UsePowerStatus(&mains);
+    Release();
+    detail_ = 77;
+
+    ASSERT_TRUE(Open());
+    PostMessageW(page_, WM_PAGE_NEXT, 0, 0);
+    ASSERT_TRUE(Posted(1));
+    EXPECT_EQ(g_posted[0].message, WM_STEP_FORWARD);
+    EXPECT_EQ(EngineRuns(), 1u);
+    // The engine wrote the disc: the state INI keeps it written, the flag's failure fails it with the exit code.
+    wchar_t completed[8] = {};
+    GetPrivateProfileStringW(L"Disc_DVD1_1_1", L"Completed", L"", completed, 8, state.c_str());
+    EXPECT_STREQ(completed, L"1");
+    EXPECT_EQ(result_, MkDiscResult_Failure);
+    EXPECT_EQ(detail_, 0);
+    EXPECT_EQ(made_, 0u);
+    EXPECT_EQ("not a folder", ReadBytes(dir_ / L"flags"));
+
+    // So the step machine goes on to the finish page, which shows the failure, and asks for no disc again.
+    EXPECT_EQ(3, DecideNextStep(2, true, result_, made_, block_.CheckedCount, false));
+    LangIni::FnshData texts;
+    FnshDlg::View view;
+    ASSERT_TRUE(FnshDlg::MakeView(texts, result_, L"Recovery discs", block_.Discs, block_.DiscCount,
+                                  block_.CheckedCount, block_.CheckedIndexes, made_, detail_, &view));
+    EXPECT_EQ(view.IconId, FnshDlg::kFailureIconId);
 }
 
 }  // namespace
