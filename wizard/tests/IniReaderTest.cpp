@@ -355,6 +355,44 @@ TEST_F(IniReaderTest, NumbersAreScannedLikePercentU) {
     EXPECT_EQ(22u, ReadApp(dir_ / L"n.ini", "FontSize10=22\r\n").FontSize10);
 }
 
+// Sizes are numbers too, but one that is negative or does not fit 32 bits is no size (0), never wrapped.
+TEST_F(IniReaderTest, SizesOutsideTheirRangeReadAsZero) {
+    struct Case {
+        const char* value;
+        bool keepsDefault;  // no number at all
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"", true, 0},
+        {"abc", true, 0},
+        {"17", false, 17},
+        {" +15", false, 15},
+        {"16pt", false, 16},
+        {"4294967295", false, 4294967295u},
+        {"-1", false, 0},
+        {"-0", false, 0},
+        {"4294967296", false, 0},
+        {"4294967297", false, 0},
+        {"99999999999999999999999", false, 0},
+    };
+    const std::wstring path = dir_ / L"s.ini";
+    for (const Case& c : cases) {
+        const std::string v = c.value;
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "[OpticalDisc]\r\nDVD1_Size=" + v + "\r\nBD4_Size=" + v +
+                                                          "\r\n[RecoveryData]\r\nSplitWimFileSize_MB=" + v +
+                                                          "\r\nSplitWimInfFileSize_KB=" + v +
+                                                          "\r\nWimHashFileSize_KB=" + v + "\r\n"));
+        auto expected = [&](DWORD defaultValue) { return c.keepsDefault ? defaultValue : c.size; };
+        const ActIni::OptclDiscData disc = ActIni::CIniMgr::GetOptclDiscData(path);
+        EXPECT_EQ(expected(4300), disc.DVD1_Size) << v;
+        EXPECT_EQ(expected(115234), disc.BD4_Size) << v;
+        const ActIni::RcvDataData rcv = ActIni::CIniMgr::GetRcvDataData(path);
+        EXPECT_EQ(expected(2048), rcv.SplitWimFileSize_MB) << v;
+        EXPECT_EQ(expected(1), rcv.SplitWimInfFileSize_KB) << v;
+        EXPECT_EQ(expected(1), rcv.WimHashFileSize_KB) << v;
+    }
+}
+
 TEST_F(IniReaderTest, BooleansAreFalseOnlyForZero) {
     struct Case {
         const char* value;

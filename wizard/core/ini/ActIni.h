@@ -78,12 +78,12 @@ struct OptclDiscData {
     DWORD BD4_Available;
 };
 inline constexpr IniKey<OptclDiscData> kOptclDiscDataKeys[] = {
-    NumberKey(L"DVD1_Size", 4300, &OptclDiscData::DVD1_Size),
-    NumberKey(L"DVD2_Size", 8000, &OptclDiscData::DVD2_Size),
-    NumberKey(L"BD1_Size", 22888, &OptclDiscData::BD1_Size),
-    NumberKey(L"BD2_Size", 45776, &OptclDiscData::BD2_Size),
-    NumberKey(L"BD3_Size", 91000, &OptclDiscData::BD3_Size),
-    NumberKey(L"BD4_Size", 115234, &OptclDiscData::BD4_Size),
+    SizeKey(L"DVD1_Size", 4300, &OptclDiscData::DVD1_Size),
+    SizeKey(L"DVD2_Size", 8000, &OptclDiscData::DVD2_Size),
+    SizeKey(L"BD1_Size", 22888, &OptclDiscData::BD1_Size),
+    SizeKey(L"BD2_Size", 45776, &OptclDiscData::BD2_Size),
+    SizeKey(L"BD3_Size", 91000, &OptclDiscData::BD3_Size),
+    SizeKey(L"BD4_Size", 115234, &OptclDiscData::BD4_Size),
     NumberKey(L"BD4_Available", 0, &OptclDiscData::BD4_Available),
 };
 inline OptclDiscData::OptclDiscData() {
@@ -171,10 +171,10 @@ inline constexpr IniKey<RcvDataData> kRcvDataDataKeys[] = {
     TextKey(L"StorageDrive_RegValueName", L"", &RcvDataData::StorageDrive_RegValueName),
     TextKey(L"Inf_ImageInfo_32", L"", &RcvDataData::Inf_ImageInfo_32),
     TextKey(L"Inf_ImageInfo_64", L"", &RcvDataData::Inf_ImageInfo_64),
-    NumberKey(L"SplitWimFileSize_MB", 2048, &RcvDataData::SplitWimFileSize_MB),
-    NumberKey(L"SplitWimInfFileSize_KB", 1, &RcvDataData::SplitWimInfFileSize_KB),
+    SizeKey(L"SplitWimFileSize_MB", 2048, &RcvDataData::SplitWimFileSize_MB),
+    SizeKey(L"SplitWimInfFileSize_KB", 1, &RcvDataData::SplitWimInfFileSize_KB),
     TextKey(L"WimHashFileName", L"", &RcvDataData::WimHashFileName),
-    NumberKey(L"WimHashFileSize_KB", 1, &RcvDataData::WimHashFileSize_KB),
+    SizeKey(L"WimHashFileSize_KB", 1, &RcvDataData::WimHashFileSize_KB),
     NumberKey(L"FreeSizeToMakeIsoForBD_GB", 25, &RcvDataData::FreeSizeToMakeIsoForBD_GB),
     TextKey(L"ParamForOscdimg", L"", &RcvDataData::ParamForOscdimg),
 };

@@ -6,8 +6,8 @@
 
 #include "core/common/Common.h"
 #include "core/common/Log.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 #include "winutil/Text.h"
 
 namespace {
@@ -229,20 +229,50 @@ void LogReaderFailure(const wchar_t* readerName, int line) {
 
 namespace IniConvert {
 
-bool ScanUnsigned(const std::wstring& value, DWORD* number) {
-    size_t i = 0;
-    while (i < value.size() && std::iswspace(value[i]))
-        ++i;
+namespace {
+
+// A decimal number as "%u" reads it: blanks, one optional sign, digits.
+struct ScannedNumber {
+    bool found = false;  // at least one digit
     bool negative = false;
-    if (i < value.size() && (value[i] == L'+' || value[i] == L'-'))
-        negative = value[i++] == L'-';
-    DWORD n = 0;
-    size_t digits = 0;
-    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i, ++digits)
-        n = n * 10u + (value[i] - L'0');
-    if (digits == 0)
+    bool fits = true;  // the digits fit 32 bits
+    DWORD value = 0;   // modulo 2^32
+};
+
+ScannedNumber Scan(const std::wstring& text) {
+    ScannedNumber number;
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        number.negative = text[i++] == L'-';
+    ULONGLONG exact = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        number.found = true;
+        number.value = number.value * 10u + (text[i] - L'0');
+        if (number.fits) {
+            exact = exact * 10u + (text[i] - L'0');
+            number.fits = exact <= 0xFFFFFFFFull;
+        }
+    }
+    return number;
+}
+
+}  // namespace
+
+bool ScanUnsigned(const std::wstring& value, DWORD* number) {
+    const ScannedNumber scanned = Scan(value);
+    if (!scanned.found)
         return false;
-    *number = negative ? 0u - n : n;
+    *number = scanned.negative ? 0u - scanned.value : scanned.value;
+    return true;
+}
+
+bool ScanSize(const std::wstring& value, DWORD* number) {
+    const ScannedNumber scanned = Scan(value);
+    if (!scanned.found)
+        return false;
+    *number = scanned.negative || !scanned.fits ? 0 : scanned.value;
     return true;
 }
 

@@ -61,6 +61,8 @@ namespace IniConvert {
 
 // "%u" semantics: blanks skipped, one optional sign, digits modulo 2^32; false when no digit follows.
 bool ScanUnsigned(const std::wstring& value, DWORD* number);
+// As ScanUnsigned, but a value that is negative or does not fit 32 bits is never wrapped: it gives 0.
+bool ScanSize(const std::wstring& value, DWORD* number);
 // 0 only for the exact text "0".
 int ToBool(const std::wstring& value);
 // Every backslash-n pair becomes CR LF, left to right.
@@ -96,9 +98,11 @@ Record ReadIniSection(const std::wstring& iniPath,
                 case IniKind::Message:
                     record.*key.text = IniConvert::ExpandLineBreaks(value);
                     break;
-                case IniKind::Number: {
+                case IniKind::Number:
+                case IniKind::Size: {
                     DWORD n = 0;
-                    if (IniConvert::ScanUnsigned(value, &n))
+                    if (key.kind == IniKind::Number ? IniConvert::ScanUnsigned(value, &n)
+                                                    : IniConvert::ScanSize(value, &n))
                         record.*key.number = n;
                     break;
                 }

@@ -11,6 +11,7 @@ enum class IniKind {
     Text,     // taken as it stands
     Message,  // a text whose backslash-n pairs become line breaks
     Number,   // unsigned 32-bit, scanned like "%u"
+    Size,     // a size: scanned like a number, but one that is negative or does not fit 32 bits reads as 0
     Flag,     // 0 only for the text "0", else 1
 };
 
@@ -19,7 +20,7 @@ struct IniKey {
     const wchar_t* name;
     IniKind kind;
     const wchar_t* defaultText;  // Text and Message
-    DWORD defaultValue;          // Number and Flag
+    DWORD defaultValue;          // Number, Size and Flag
     std::wstring Record::*text;
     DWORD Record::*number;
     int Record::*flag;
@@ -39,6 +40,10 @@ constexpr IniKey<Record> NumberKey(const wchar_t* name, DWORD defaultValue, DWOR
     return {name, IniKind::Number, nullptr, defaultValue, nullptr, field, nullptr};
 }
 template <typename Record>
+constexpr IniKey<Record> SizeKey(const wchar_t* name, DWORD defaultValue, DWORD Record::*field) {
+    return {name, IniKind::Size, nullptr, defaultValue, nullptr, field, nullptr};
+}
+template <typename Record>
 constexpr IniKey<Record> FlagKey(const wchar_t* name, int defaultValue, int Record::*field) {
     return {name, IniKind::Flag, nullptr, static_cast<DWORD>(defaultValue), nullptr, nullptr, field};
 }
@@ -53,6 +58,7 @@ void SetIniDefaults(Record* record, const IniKey<Record> (&keys)[N]) {
                 record->*key.text = key.defaultText;
                 break;
             case IniKind::Number:
+            case IniKind::Size:
                 record->*key.number = key.defaultValue;
                 break;
             case IniKind::Flag:
