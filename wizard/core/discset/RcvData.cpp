@@ -3,9 +3,9 @@
 #include "RcvData.h"
 
 #include "PieceNaming.h"
+#include "core/common/Log.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
@@ -42,6 +42,33 @@ struct PlanItem {
     DWORD files = 0;
     std::vector<std::wstring> entries;
 };
+
+// The sizes a plan needs. 0 is no size: a setting of 0 or one that did not fit reads as 0 (the reserve for
+// the hash file matters only when there is one).
+bool UsableSizes(const RcvDataSettings& settings) {
+    return settings.WritableSize != 0 && settings.PieceSize != 0 && settings.PieceInfoSize != 0 &&
+           (settings.HashFileSize != 0 || settings.HashFileName.empty());
+}
+
+// "<base>wim" for an information file "<base>inf".
+std::wstring ImagePathOf(const std::wstring& infoPath) {
+    return infoPath.substr(0, infoPath.rfind(L'.') + 1) + kImageExt;
+}
+
+// The first match of the pattern that is a file beside its image; other files of the pattern (a driver's
+// information file, say) and folders named like one are passed over. Empty when there is none.
+std::wstring FindInformationFile(const std::wstring& folder, const std::wstring& pattern) {
+    WIN32_FIND_DATAW found = {};
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return std::wstring();
+    do {
+        const std::wstring path = folder + L"\\" + found.cFileName;
+        if (winutil::FileExists(path) && winutil::FileExists(ImagePathOf(path)))
+            return path;
+    } while (FindNextFileW(search.Get(), &found));
+    return std::wstring();
+}
 
 }  // namespace
 
@@ -106,6 +133,11 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
     }
     const bool isImage = extension.compare(1, std::wstring::npos, kImageExt) == 0;
     if (isImage) {
+        // An empty image would give discs of information files only.
+        if (fileSize == 0) {
+            Log(kChkFileSize, path);
+            return fail();
+        }
         // A piece size of 0 would never cover the image.
         if (settings.PieceSize == 0) {
             Log(kChkFileSize, LogHex(0));
@@ -184,18 +216,13 @@ RcvDataPlan GetRcvDataInfo(const std::wstring& folder, const RcvDataSettings& se
         dataFolder.pop_back();
     if (!winutil::FolderExists(dataFolder))
         return fail(dataFolder);
-    if (settings.WritableSize == 0 || settings.PieceSize == 0)
+    if (!UsableSizes(settings))
         return fail(settings.ActIniPath);
 
     const std::wstring pattern = dataFolder + L"\\*.inf";
-    std::wstring infoPath;
-    {
-        WIN32_FIND_DATAW found = {};
-        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
-        if (!search)
-            return fail(pattern);
-        infoPath = dataFolder + L"\\" + found.cFileName;
-    }
+    const std::wstring infoPath = FindInformationFile(dataFolder, pattern);
+    if (infoPath.empty())
+        return fail(pattern);
 
     wchar_t imageInfo[kImageInfoChars] = {};
     GetPrivateProfileStringW(kImageInfoSection, kImageInfoKey, L"", imageInfo, kImageInfoChars, infoPath.c_str());
@@ -220,7 +247,7 @@ RcvDataPlan GetRcvDataInfo(const std::wstring& folder, const RcvDataSettings& se
             return fail(companion);
     }
 
-    const std::wstring imagePath = base + kImageExt;
+    const std::wstring imagePath = ImagePathOf(infoPath);
     if (!winutil::FileExists(imagePath))
         return fail(imagePath);
     if (!ChkFileSizeAndAddRcvDataFileList(imagePath, settings, &plan))

@@ -7,11 +7,12 @@
 #include <unordered_map>
 
 #include "RcvData.h"
-#include "core/ini/BaseIniMgr.h"
 #include "core/common/Common.h"
-#include "core/services/FileLocation.h"
 #include "core/common/Log.h"
+#include "core/ini/BaseIniMgr.h"
+#include "core/services/FileLocation.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace TamselSet {
 namespace {
@@ -84,13 +85,12 @@ CheckOutcome IsoFolder(const std::wstring& folder) {
     CheckOutcome outcome;
     const std::wstring pattern = folder + L"\\*.iso";
     WIN32_FIND_DATAW found = {};
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+    if (!search) {
         const DWORD error = GetLastError();
         outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
         return outcome;
     }
-    FindClose(search);
     const std::wstring match = folder + L"\\" + found.cFileName;
     outcome.passed = winutil::FileExists(match);
     if (!outcome.passed)
@@ -103,8 +103,8 @@ CheckOutcome FilesFolder(const std::wstring& folder) {
     CheckOutcome outcome;
     const std::wstring pattern = folder + L"\\*";
     WIN32_FIND_DATAW found = {};
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
             outcome.logLines.push_back(LogHexPath(error, pattern));
@@ -119,8 +119,7 @@ CheckOutcome FilesFolder(const std::wstring& folder) {
             break;
         }
         outcome.logLines.push_back(entry);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return outcome;
 }
 
@@ -169,22 +168,25 @@ bool CheckBootImage(FileChecks* checks,
     return true;
 }
 
-// The checks shared by every task type, then the folder check of its type; sets the disc count.
+// The checks shared by every task type, then those of its type; sets the disc count and the boot image type.
 bool CheckTask(FileChecks* checks,
                const std::wstring& actIniPath,
                TaskData* task,
                const std::wstring& typeText,
+               const std::wstring& bootImgTypeText,
                int discType) {
+    if (task->Title.empty() || typeText.empty() || task->Folder.empty() || task->Message.empty() ||
+        task->Type == kTypeNotSet)
+        return false;
     if (!checks->ExistingFile(task->Message))
         return false;
     if (task->Folder.back() == L'\\')
         task->Folder.pop_back();
+    task->BootImgType = 0;
+    task->DiscCount = 1;
     switch (task->Type) {
         case TaskType_ISO:
-            if (!checks->IsoFolder(task->Folder))
-                return false;
-            task->DiscCount = 1;
-            return true;
+            return checks->IsoFolder(task->Folder);
         case TaskType_Image: {
             const RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
             if (!plan.Planned) {
@@ -194,11 +196,11 @@ bool CheckTask(FileChecks* checks,
             task->DiscCount = plan.DiscCount();
             return true;
         }
+        case TaskType_Files:
+            return checks->FilesFolder(task->Folder);
         default:
-            if (!checks->FilesFolder(task->Folder))
-                return false;
-            task->DiscCount = 1;
-            return true;
+            return checks->FilesFolder(task->Folder) &&
+                   CheckBootImage(checks, task->BootImg, bootImgTypeText, &task->BootImgType);
     }
 }
 
@@ -306,7 +308,8 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
 
     std::vector<std::wstring> entries;
     for (DWORD t = 1; t <= kMaxTasks; ++t) {
-        if (!loading->file.GetSection(TaskSectionName(discType, setNumber, t), &entries))
+        const std::wstring section = TaskSectionName(discType, setNumber, t);
+        if (!loading->file.GetSection(section, &entries))
             continue;
         std::wstring values[kKeyCount];
         for (const std::wstring& entry : entries) {
@@ -324,23 +327,20 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
         TaskData task;
         task.Title = values[kTitle];
         task.VolumeLabel = values[kVolumeLabel];
+        task.Type = TaskTypeFromText(values[kType]);
         task.Folder = values[kFolder];
         task.Message = values[kMessage];
         task.BootImg = values[kBootImg];
         task.ExclusionList = values[kExclusionList];
         task.Flag = values[kFlag];
-        if (task.Title.empty() || values[kType].empty() || task.Folder.empty() || task.Message.empty())
-            continue;
-        task.Type = TaskTypeFromText(values[kType]);
-        if (task.Type == kTypeNotSet)
-            continue;
-        if (!CheckTask(&loading->checks, actIniPath_, &task, values[kType], discType))
-            continue;
-        if (task.Type == TaskType_Files_Bootable) {
-            if (!CheckBootImage(&loading->checks, task.BootImg, values[kBootImgType], &task.BootImgType))
+        if (!CheckTask(&loading->checks, actIniPath_, &task, values[kType], values[kBootImgType], discType)) {
+            if (task.Type != TaskType_Image)
                 continue;
-        } else {
-            task.BootImgType = 0;
+            // The other discs of this type would be offered, made and counted as the whole set without the
+            // image that restores the PC: the type is not offered for this set.
+            Log(kLoadTaskData, section);
+            tasks.clear();
+            return false;
         }
         task.RemainingCount = task.DiscCount;
         tasks.push_back(std::move(task));

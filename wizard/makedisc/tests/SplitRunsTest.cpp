@@ -304,7 +304,7 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
     ASSERT_TRUE(MoveFileW((data_ + L"\\recovery.wim").c_str(), (data_ + L"\\other.wim").c_str()));
     EXPECT_FALSE(Split(0));
     EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
-    EXPECT_EQ(std::vector<std::wstring>{data_ + L"\\recovery.wim"}, LoggedMessages(L"TamselSet::GetRcvDataInfo"));
+    EXPECT_EQ(std::vector<std::wstring>{data_ + L"\\*.inf"}, LoggedMessages(L"TamselSet::GetRcvDataInfo"));
 }
 
 TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {

@@ -1,7 +1,8 @@
 // The select and check pages as a user meets them in Brenlow.exe under the stand-ins, in whichever build
 // the harness points at: the select page's sets, drives, disc types and count following the user's
 // choices, the check page's ticks and the frame's Next, Back between the two, the attention dialog beside
-// the program, the errors that end the wizard, and screenshots of both pages at 96 and 144 DPI.
+// the program, the errors that end the wizard, the recovery set offered only with its image, and screenshots
+// of both pages at 96 and 144 DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -79,9 +80,9 @@ class PagesProgram : public testing::Test {
         // Set A: three DVD discs and two BD discs; Set B: one DVD disc, already written.
         std::string sets = "[Info_1]\r\nTitle=Set A\r\n[Info_2]\r\nTitle=Set B\r\n";
         auto task = [&](const char* section, const char* title, const char* flag) {
-            sets += std::string("[") + section + "]\r\nTitle=" + title + "\r\nType=Files\r\nFolder=" + Wide2Utf8(files) +
-                    "\r\nMessage=" + Wide2Utf8(dir_ / L"m.txt") + "\r\nFlag=" + Wide2Utf8(flags_) + "\\" + flag +
-                    "\r\n";
+            sets += std::string("[") + section + "]\r\nTitle=" + title +
+                    "\r\nType=Files\r\nFolder=" + Wide2Utf8(files) + "\r\nMessage=" + Wide2Utf8(dir_ / L"m.txt") +
+                    "\r\nFlag=" + Wide2Utf8(flags_) + "\\" + flag + "\r\n";
         };
         task("Task_DVD1_1_1", "Recovery %DiscNum%", "rec.flg");
         task("Task_DVD1_1_2", "Tools", "tools.flg");
@@ -100,11 +101,12 @@ class PagesProgram : public testing::Test {
         standins::RemoveProducts();
         testsupport::DeleteHklmTree(kStorageKey);
     }
-    void SetAct(const std::string& canSelect) {
+    // `more`: lines of [RecoveryData], or further sections.
+    void SetAct(const std::string& canSelect, const std::string& more = std::string()) {
         ASSERT_TRUE(testsupport::WriteFileBytes(
             app_ + L"\\Brenlow_Act.ini", "[RecoveryData]\r\nStorageDrive_RegKey=" + Wide2Utf8(kStorageKey) +
-                                             "\r\nStorageDrive_RegValueName=DRV\r\n[SelectDiscSet]\r\n" + canSelect +
-                                             "\r\nBackButton_Visible=1\r\n"));
+                                             "\r\nStorageDrive_RegValueName=DRV\r\n" + more + "[SelectDiscSet]\r\n" +
+                                             canSelect + "\r\nBackButton_Visible=1\r\n"));
     }
     void Drives(const std::wstring& list, const std::wstring& result = L"0") {
         ASSERT_TRUE(standins::Control(burner_ + L"\\Quilif.dll", L"List", list));
@@ -350,6 +352,93 @@ TEST_F(PagesProgram, TheAttentionDialogBesideTheProgramDecides) {
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(L"closed " + std::to_wstring(answer) + L", owner disabled 1", calls.back());
         wizard_.Kill();
+    }
+}
+
+// The demo's recovery set: an image task and a tools disc on DVD, the recovery folder as files on BD. The
+// set is offered only when its image can go on discs; otherwise, as the only set, the wizard has none.
+TEST_F(PagesProgram, TheRecoverySetIsOfferedOnlyWithItsImage) {
+    std::string lang = kLang;
+    lang.replace(lang.find("No sets."), 8, "No disc set is available.");
+    ASSERT_TRUE(testsupport::WriteFileBytes(app_ + L"\\Brenlow_Lang.ini", lang));
+    const std::wstring rec = dir_ / L"Recovery";
+    const std::string m = Wide2Utf8(dir_ / L"m.txt");
+    ASSERT_TRUE(CreateDirectoryW(rec.c_str(), nullptr));
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(app_ + L"\\TamselSet.ini",
+                                    "[Info_1]\r\nTitle=Recovery discs\r\n"
+                                    "[Task_DVD1_1_1]\r\nTitle=Recovery disc %DiscNum%\r\nType=Image\r\nFolder=" +
+                                        Wide2Utf8(rec) + "\r\nMessage=" + m +
+                                        "\r\n"
+                                        "[Task_DVD1_1_2]\r\nTitle=Tools disc\r\nType=Files\r\nFolder=" +
+                                        Wide2Utf8(dir_ / L"files") + "\r\nMessage=" + m +
+                                        "\r\n"
+                                        "[Task_BD1_1_1]\r\nTitle=Recovery Blu-ray\r\nType=Files\r\nFolder=" +
+                                        Wide2Utf8(rec) + "\r\nMessage=" + m + "\r\n"));
+    auto arrange = [&](const std::string& image, bool ownInfo, bool stray, const std::string& settings) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(rec + L"\\recovery.wim", image));
+        ASSERT_TRUE(testsupport::WriteFileBytes(rec + L"\\recovery.kq", "kq"));
+        const std::wstring info = rec + L"\\recovery.inf";
+        ASSERT_TRUE(ownInfo ? testsupport::WriteFileBytes(info, "[ImageFileInfo]\r\nImageInfo=Win64\r\n")
+                            : (DeleteFileW(info.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND));
+        // A driver's information file that sorts before the image's own.
+        const std::wstring driver = rec + L"\\0driver.inf";
+        ASSERT_TRUE(stray ? testsupport::WriteFileBytes(driver, "[Version]\r\nClass=Net\r\n")
+                          : (DeleteFileW(driver.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND));
+        SetAct("CanSelectODD=1", settings);
+    };
+
+    // Offered with its image, though a stray information file sorts first.
+    arrange("image", true, true, "");
+    HWND page = nullptr;
+    ASSERT_TRUE(StartOnSelectPage(&page));
+    testsupport::BoxWatcher boxes(wizard_.Pid());
+    EXPECT_EQ(std::vector<std::wstring>{L"Recovery discs"}, Items(page, IDC_DISCSET_LIST));
+    EXPECT_EQ(L"2", testsupport::ControlText(page, IDC_DISCCOUNT));
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    HWND check = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
+    EXPECT_EQ((std::vector<std::wstring>{L"Recovery disc 1", L"Tools disc"}),
+              testsupport::ItemTexts(GetDlgItem(check, IDC_DISC_LIST)));
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kWait, &page, check));
+    BackEndsTheWizard();
+    EXPECT_TRUE(boxes.Take().empty());
+
+    // Without its image on discs it is no set: the wizard says so and ends.
+    const wchar_t* oversize = L"The size of one file in the specified folder is over the writable size of the disc.";
+    struct Case {
+        const char* name;
+        std::string image;
+        bool ownInfo;
+        std::string settings;
+        std::vector<const wchar_t*> sizeBoxes;  // before the wizard's own box
+    };
+    const Case cases[] = {
+        {"an empty image beside a stray information file", "", true, "", {}},
+        {"only a stray information file", "image", false, "", {}},
+        {"piece size 0", "image", true, "SplitWimFileSize_MB=0\r\n", {}},
+        {"piece size -1", "image", true, "SplitWimFileSize_MB=-1\r\n", {}},
+        {"DVD1 size 0", "image", true, "[OpticalDisc]\r\nDVD1_Size=0\r\n", {}},
+        {"DVD1 size past 32 bits", "image", true, "[OpticalDisc]\r\nDVD1_Size=4294967297\r\n", {}},
+        {"DVD1 size too small for a piece", "image", true, "[OpticalDisc]\r\nDVD1_Size=1\r\n", {oversize}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrange(c.image, c.ownInfo, true, c.settings);
+        testsupport::RunOptions options;
+        options.answers.assign(c.sizeBoxes.size() + 1, IDOK);
+        const testsupport::RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(2, r.SignedExit());
+        ASSERT_EQ(c.sizeBoxes.size() + 1, r.boxes.size());
+        for (size_t i = 0; i < c.sizeBoxes.size(); ++i) {
+            EXPECT_EQ(c.sizeBoxes[i], r.boxes[i].text);
+            EXPECT_EQ(L"Brenlow", r.boxes[i].caption);
+        }
+        EXPECT_EQ(L"No disc set is available.", r.boxes.back().text);
+        EXPECT_EQ(L"Disc Wizard", r.boxes.back().caption);
+        EXPECT_FALSE(r.AnyUnexpectedBox());
     }
 }
 

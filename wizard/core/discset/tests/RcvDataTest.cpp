@@ -135,7 +135,7 @@ TEST_F(RcvDataPlan, PieceBoundariesAndLargePieceSizes) {
         {S, 2048, DVD1, 1},
         {S + 1, 2048, DVD1, 2},
         {S - 1, 2048, DVD1, 1},
-        {0, 2048, DVD1, 0},
+        {1, 2048, DVD1, 1},
         {10 * kGiB, 4096, BD1, 3},      // a piece size of 4 GiB does not wrap
         {16 * kGiB + 1, 8192, BD2, 3},  // 8 GiB pieces
     };
@@ -151,21 +151,46 @@ TEST_F(RcvDataPlan, PieceBoundariesAndLargePieceSizes) {
         EXPECT_EQ(c.pieces > 1, plan.text.find(P(L"recovery.002")) != std::wstring::npos) << c.imageSize;
         EXPECT_EQ(std::wstring::npos, plan.text.find(P(L"recovery.00" + std::to_wstring(c.pieces + 1))));
     }
-    // An empty image plans only the information file and its companions.
+    // An empty image would put discs of information files only: nothing is planned.
     g_ActRcvDataData.SplitWimFileSize_MB = 2048;
     ASSERT_TRUE(MakeRecoveryFolder(folder_, 0));
+    logring::ResetRing();
     const Plan empty = PlanFolder(folder_, DVD1);
-    ASSERT_TRUE(empty.ok);
-    EXPECT_EQ(3u, empty.files);
-    EXPECT_EQ(Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc")}, L"\t") + L"\n\n", empty.text);
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(0u, empty.discs);
+    EXPECT_EQ(0u, empty.files);
+    EXPECT_EQ(std::vector<std::wstring>{F(L"recovery.wim")}, LoggedMessages(kChk));
+    EXPECT_EQ(std::vector<std::wstring>{F(L"recovery.wim")}, LoggedMessages(kGetRcvDataInfo));
+}
+
+// The information file is the first one that is a file beside its image, however many others sort first.
+TEST_F(RcvDataPlan, TheInformationFileIsTheOneBesideItsImage) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 5));
+    ASSERT_TRUE(MakeFile(F(L"0driver.inf"), "[Version]"));
+    ASSERT_TRUE(MakeFolder(F(L"0folder.inf")));
+    ASSERT_TRUE(MakeFile(F(L"0other.inf"), "[Version]") && MakeFolder(F(L"0other.wim")));
+    ASSERT_TRUE(MakeFile(F(L"zz.inf"), "[Version]") && MakeFile(F(L"zz.wim"), "zz"));
+    const Plan plan = PlanFolder(folder_, DVD1);
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(
+        Join({F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), P(L"recovery.tzr"), P(L"recovery.tzr.inf")},
+             L"\t") +
+            L"\n\n",
+        plan.text);
+
+    // Without it none qualifies: the information file is not found.
+    ASSERT_TRUE(DeleteFileW(F(L"recovery.wim").c_str()) && DeleteFileW(F(L"zz.wim").c_str()));
+    logring::ResetRing();
+    EXPECT_FALSE(PlanFolder(folder_, DVD1).ok);
+    EXPECT_EQ(std::vector<std::wstring>{folder_ + L"\\*.inf"}, LoggedMessages(kGetRcvDataInfo));
 }
 
 TEST_F(RcvDataPlan, CompanionsStopAtTheFirstMissingOne) {
-    ASSERT_TRUE(MakeRecoveryFolder(folder_, 0, false, true));
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 1, false, true));
     const Plan plan = PlanFolder(folder_, DVD1);
     ASSERT_TRUE(plan.ok);
-    EXPECT_EQ(1u, plan.files);
-    EXPECT_EQ(F(L"recovery.inf") + L"\n\n", plan.text);
+    EXPECT_EQ(3u, plan.files);
+    EXPECT_EQ(Join({F(L"recovery.inf"), P(L"recovery.tzr"), P(L"recovery.tzr.inf")}, L"\t") + L"\n\n", plan.text);
 }
 
 TEST_F(RcvDataPlan, AnItemLargerThanTheDiscShowsTheMessageAndFails) {
@@ -217,7 +242,8 @@ TEST_F(RcvDataPlan, AnOversizeImageTaskShowsTheMessageWhenTheModelLoads) {
     TamselSet::CMgr mgr(L"act.ini", ini);
     EXPECT_EQ(1u, testsupport::OwnBoxes().Take().size());
     EXPECT_EQ(0u, mgr.SetCount());
-    EXPECT_EQ(std::vector<std::wstring>{L"Image"}, LoggedMessages(L"TamselSet::CMgr::LoadTaskData"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Image", L"Task_DVD1_1_1"}),
+              LoggedMessages(L"TamselSet::CMgr::LoadTaskData"));
 }
 
 TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
@@ -270,7 +296,8 @@ TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
     const std::wstring empty = dir_ / L"empty";
     ASSERT_TRUE(MakeFolder(empty));
     EXPECT_FALSE(planned(empty, DVD1));
-    EXPECT_EQ((std::vector<std::wstring>{F(L"recovery.wim"), F(L"recovery.wim"), empty + L"\\*.inf"}),
+    // An information file without its image is none.
+    EXPECT_EQ((std::vector<std::wstring>{F(L"*.inf"), F(L"*.inf"), empty + L"\\*.inf"}),
               LoggedMessages(kGetRcvDataInfo));
 }
 

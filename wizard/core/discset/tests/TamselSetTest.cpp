@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "BoxWatcher.h"
 #include "DiscSetFixture.h"
 #include "LogReader.h"
 #include "core/discset/TamselSet.h"
+#include "core/ini/ActIni.h"
 
 using namespace discsettest;
 using TamselSet::CMgr;
@@ -102,11 +105,10 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
     const std::wstring isoDir = dir_ / L"isodir";
     const std::wstring empty = dir_ / L"empty";
     const std::wstring rec = dir_ / L"rec";
-    const std::wstring noRec = dir_ / L"norec";
     const std::wstring boot = dir_ / L"boot.img";
     ASSERT_TRUE(MakeFolder(iso) && MakeFile(iso + L"\\disc.iso", "iso"));
     ASSERT_TRUE(MakeFolder(isoDir) && MakeFolder(isoDir + L"\\inner.iso"));
-    ASSERT_TRUE(MakeFolder(empty) && MakeFolder(noRec) && MakeFile(boot, "boot"));
+    ASSERT_TRUE(MakeFolder(empty) && MakeFile(boot, "boot"));
     ASSERT_TRUE(MakeRecoveryFolder(rec, 1000));
 
     struct Case {
@@ -130,7 +132,6 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
         {{L"Type=Files", L"Folder=" + (dir_ / L"missing"), m}, false, {L"0x00000003, " + (dir_ / L"missing") + L"\\*"}},
         {{L"Type=ISO", f, m}, false, {files_ + L"\\*.iso"}},
         {{L"Type=ISO", L"Folder=" + isoDir, m}, false, {isoDir + L"\\inner.iso"}},
-        {{L"Type=Image", L"Folder=" + noRec, m}, false, {L"Image"}},
         {{L"Type=Files_Bootable", f, m, L"BootImgType=1"}, false, {}},
         {{L"Type=Files_Bootable", f, m, L"BootImg=" + (dir_ / L"none.img"), L"BootImgType=1"},
          false,
@@ -159,8 +160,6 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
     const std::vector<TaskData> tasks = Tasks(mgr, 0, DVD1);
     EXPECT_EQ(expectedTitles, Titles(tasks));
     EXPECT_EQ(expectedLog, LoggedMessages(kLoad));
-    // The image folder's own failure comes first, then the task's line.
-    EXPECT_FALSE(LoggedMessages(L"TamselSet::GetRcvDataInfo").empty());
 
     ASSERT_EQ(5u, tasks.size());
     EXPECT_EQ(files_, tasks[0].Folder);
@@ -358,6 +357,113 @@ TEST_F(TamselSetLoad, QueriesCheckTheirArgumentsInOrderAndLeaveOutputsAlone) {
     EXPECT_FALSE(mgr.LoadTaskData(0, 6, ini_.c_str(), 1));
     EXPECT_EQ((std::vector<std::wstring>{L"", L"0x00000064", L"0x00000006"}), LoggedMessages(kLoad));
     EXPECT_EQ(2u, mgr.SetCount());
+}
+
+// A disc type whose image task cannot go on its discs is not offered for the set, whatever else the type
+// holds; a set without its DVD1 discs is no set. The settings come through the action INI's reader.
+TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
+    const std::wstring rec = dir_ / L"Recovery";
+    const std::wstring recMessage = dir_ / L"recovery.txt";
+    auto task = [](const std::wstring& section, const std::wstring& title, const std::wstring& type,
+                   const std::wstring& folder, const std::wstring& message) {
+        return std::vector<std::wstring>{L"[" + section + L"]", L"Title=" + title, L"Type=" + type, L"Folder=" + folder,
+                                         L"Message=" + message};
+    };
+    std::vector<std::wstring> lines = {L"[Info_1]", L"Title=Recovery discs", L"[Info_2]", L"Title=Drivers"};
+    Append(&lines, task(L"Task_DVD1_1_1", L"Recovery %DiscNum%", L"Image", rec, recMessage));
+    Append(&lines, task(L"Task_DVD1_1_2", L"Tools", L"Files", files_, message_));
+    Append(&lines, task(L"Task_BD1_1_1", L"Recovery BD", L"Image", rec, recMessage));
+    Append(&lines, task(L"Task_BD1_1_2", L"Tools BD", L"Files", files_, message_));
+    Append(&lines, task(L"Task_DVD1_2_1", L"Drivers", L"Files", files_, message_));
+    ASSERT_TRUE(WriteIni(ini_, lines));
+
+    auto file = [&](const wchar_t* name) { return MakeFile(rec + L"\\" + name, "[Version]"); };
+    auto folder = [&](const wchar_t* name) { return MakeFolder(rec + L"\\" + name); };
+    auto remove = [&](const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; };
+    auto nothing = [] { return true; };
+    const std::vector<std::wstring> dvd1Gone = {L"Task_DVD1_1_1"};
+    const std::vector<std::wstring> bothOnBd1 = {L"Recovery BD", L"Tools BD"};
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;        // on a good recovery folder
+        std::vector<std::wstring> settings;   // action INI lines after the storage drive's, in [RecoveryData]
+        std::vector<std::wstring> withdrawn;  // task sections logged as not offered
+        std::vector<std::wstring> bd1;        // the recovery set's BD1 tasks, when it is offered
+        size_t boxes;                         // oversize messages while loading
+    };
+    const Case cases[] = {
+        {"a good folder", nothing, {}, {}, bothOnBd1, 0},
+        // Information files that sort before the image's own are passed over.
+        {"a stray information file, a folder, one beside a folder named like its image",
+         [&] { return file(L"0driver.inf") && folder(L"0folder.inf") && file(L"0other.inf") && folder(L"0other.wim"); },
+         {},
+         {},
+         bothOnBd1,
+         0},
+        {"only an information file naming no image",
+         [&] { return remove(rec + L"\\recovery.inf") && file(L"0driver.inf"); },
+         {},
+         dvd1Gone,
+         {},
+         0},
+        {"no image", [&] { return remove(rec + L"\\recovery.wim"); }, {}, dvd1Gone, {}, 0},
+        {"an empty image", [&] { return MakeSparseFile(rec + L"\\recovery.wim", 0); }, {}, dvd1Gone, {}, 0},
+        {"the image task's description file is missing", [&] { return remove(recMessage); }, {}, dvd1Gone, {}, 0},
+        {"piece size 0", nothing, {L"SplitWimFileSize_MB=0"}, dvd1Gone, {}, 0},
+        {"piece size -1", nothing, {L"SplitWimFileSize_MB=-1"}, dvd1Gone, {}, 0},
+        {"piece size past 32 bits", nothing, {L"SplitWimFileSize_MB=4294967297"}, dvd1Gone, {}, 0},
+        {"piece info reserve 0", nothing, {L"SplitWimInfFileSize_KB=0"}, dvd1Gone, {}, 0},
+        {"piece info reserve past 32 bits", nothing, {L"SplitWimInfFileSize_KB=4294967296"}, dvd1Gone, {}, 0},
+        {"hash reserve -1", nothing, {L"WimHashFileName=r.hash", L"WimHashFileSize_KB=-1"}, dvd1Gone, {}, 0},
+        {"hash reserve 0 and no hash file", nothing, {L"WimHashFileSize_KB=0"}, {}, bothOnBd1, 0},
+        {"DVD1 size 0", nothing, {L"[OpticalDisc]", L"DVD1_Size=0"}, dvd1Gone, {}, 0},
+        {"DVD1 size 1 MiB, too small for a piece", nothing, {L"[OpticalDisc]", L"DVD1_Size=1"}, dvd1Gone, {}, 1},
+        {"DVD1 size past 32 bits", nothing, {L"[OpticalDisc]", L"DVD1_Size=4294967297"}, dvd1Gone, {}, 0},
+        {"DVD1 size -1", nothing, {L"[OpticalDisc]", L"DVD1_Size=-1"}, dvd1Gone, {}, 0},
+        // Only the type that cannot hold the image goes.
+        {"BD1 size past 32 bits", nothing, {L"[OpticalDisc]", L"BD1_Size=4294967297"}, {L"Task_BD1_1_1"}, {}, 0},
+    };
+    const std::wstring act = dir_ / L"act.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        RemoveDirectoryW((rec + L"\\0other.wim").c_str());
+        RemoveDirectoryW((rec + L"\\0folder.inf").c_str());
+        remove(rec + L"\\0other.inf");
+        remove(rec + L"\\0driver.inf");
+        ASSERT_TRUE(MakeFile(recMessage, "insert a disc"));
+        ASSERT_TRUE(MakeRecoveryFolder(rec, 5));
+        ASSERT_TRUE(c.arrange());
+        std::vector<std::wstring> actLines = {L"[RecoveryData]", L"StorageDrive_RegKey=" + std::wstring(kStorageKey),
+                                              L"StorageDrive_RegValueName=" + std::wstring(kStorageValue)};
+        Append(&actLines, c.settings);
+        ASSERT_TRUE(WriteIni(act, actLines));
+        g_ActOptclDiscData = ActIni::CIniMgr::GetOptclDiscData(act);
+        g_ActRcvDataData = ActIni::CIniMgr::GetRcvDataData(act);
+
+        testsupport::OwnBoxes().Expect(std::vector<int>(c.boxes, IDOK));
+        CMgr mgr(L"act.ini", ini_);
+        EXPECT_EQ(c.boxes, testsupport::OwnBoxes().Take().size());
+        std::vector<std::wstring> titles(mgr.SetCount());
+        ASSERT_TRUE(mgr.GetInfoData(mgr.SetCount(), titles.data()));
+        std::vector<std::wstring> withdrawn;
+        for (const std::wstring& message : LoggedMessages(kLoad)) {
+            if (message.compare(0, 5, L"Task_") == 0)
+                withdrawn.push_back(message);
+        }
+        EXPECT_EQ(c.withdrawn, withdrawn);
+        // The constructor's line for a type that did not load: set index, set number.
+        EXPECT_EQ(std::vector<std::wstring>(c.withdrawn.size(), L"0x00000000, 0x00000001"), LoggedMessages(kCMgr));
+        if (c.withdrawn == dvd1Gone) {
+            EXPECT_EQ(std::vector<std::wstring>{L"Drivers"}, titles);
+            continue;
+        }
+        ASSERT_EQ((std::vector<std::wstring>{L"Recovery discs", L"Drivers"}), titles);
+        const std::vector<TaskData> dvd1 = Tasks(mgr, 0, DVD1);
+        ASSERT_EQ((std::vector<std::wstring>{L"Recovery %DiscNum%", L"Tools"}), Titles(dvd1));
+        EXPECT_EQ(1u, dvd1[0].DiscCount);
+        EXPECT_EQ(c.bd1, Titles(Tasks(mgr, 0, BD1)));
+    }
 }
 
 TEST(TaskRecords, DefaultsAndTheEmptySlot) {
