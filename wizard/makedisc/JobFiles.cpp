@@ -2,14 +2,14 @@
 // files it writes, each with its place on the disc.
 #include "MakeDisc.h"
 
+#include "core/common/Log.h"
 #include "core/discset/ExclusionList.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
-#include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
-#include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Handles.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -75,6 +75,64 @@ bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
         exclusions->Add(entries);
     }
     return true;
+}
+
+// The full path with long names of something that exists; empty when it cannot be made.
+std::wstring LongFullPath(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0)
+            return std::wstring();
+        const bool fitted = length < full.size();
+        full.resize(fitted ? length : length + 1);
+        if (fitted)
+            break;
+    }
+    std::wstring longPath(full.size() + 1, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetLongPathNameW(full.c_str(), &longPath[0], static_cast<DWORD>(longPath.size()));
+        if (length == 0)
+            return std::wstring();
+        const bool fitted = length < longPath.size();
+        longPath.resize(fitted ? length : length + 1);
+        if (fitted)
+            return longPath;
+    }
+    return std::wstring();
+}
+
+bool SameFile(HANDLE file, const std::wstring& path) {
+    const handles::UniqueFile other(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION a = {};
+    BY_HANDLE_FILE_INFORMATION b = {};
+    return other && GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(other.Get(), &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// True when the walk of the data folder listed and counted the boot image (open as bootImage) as one of
+// its files: it lies below the folder, and neither it nor a folder on its way is excluded. Anything that
+// cannot be told counts as not listed, so the image is counted rather than left out.
+bool WalkListedBootImage(const std::wstring& folder,
+                         const std::wstring& bootImgPath,
+                         HANDLE bootImage,
+                         const CExclusionSet& exclusions) {
+    std::wstring root = LongFullPath(folder + L"\\");
+    const std::wstring image = LongFullPath(bootImgPath);
+    root = WithoutTrailingBackslash(root);
+    if (root.empty() || image.size() <= root.size() + 1 || image[root.size()] != L'\\' ||
+        Upper(image.substr(0, root.size())) != Upper(root))
+        return false;
+    // The path as the walk spells it: the folder as given, then the names below it.
+    const std::wstring base = WithoutTrailingBackslash(folder);
+    const std::wstring walked = base + image.substr(root.size());
+    for (size_t at = walked.find(L'\\', base.size() + 1); at != std::wstring::npos; at = walked.find(L'\\', at + 1)) {
+        if (exclusions.Contains(walked.substr(0, at)))
+            return false;
+    }
+    return !exclusions.Contains(walked) && SameFile(bootImage, walked);
 }
 
 }  // namespace
@@ -210,6 +268,7 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
     const std::wstring folder = WithoutTrailingBackslash(disc.Folder);
 
     ULONGLONG total = 0;
+    CExclusionSet exclusions;
     switch (disc.Type) {
         case TaskType_ISO:
             if (!WriteBrnFilesInfo_ISO(folder, &file, discType)) {
@@ -224,8 +283,7 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
             }
             break;
         case TaskType_Files:
-        case TaskType_Files_Bootable: {
-            CExclusionSet exclusions;
+        case TaskType_Files_Bootable:
             if (!ReadExclusionLists(disc, &exclusions))
                 return false;
             if (!WriteBrnFilesInfo_Files(&file, folder, folder, discType, exclusions, &total, nullptr)) {
@@ -233,7 +291,6 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
                 return false;
             }
             break;
-        }
         default:
             Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
             return false;
@@ -248,7 +305,9 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
             Log(kCreateBrnFileListFile, LogHexPath(GetLastError(), disc.BootImg));
             return false;
         }
-        total += static_cast<ULONGLONG>(size.QuadPart);
+        // An image among the folder's files is on the disc once, as one of them.
+        if (!WalkListedBootImage(folder, disc.BootImg, bootImage.Get(), exclusions))
+            total += static_cast<ULONGLONG>(size.QuadPart);
     }
     if (disc.Type == TaskType_Files || disc.Type == TaskType_Files_Bootable) {
         const ULONGLONG writable = GetWritableDiscSize(discType);
@@ -268,12 +327,13 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
 bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType) {
     const std::wstring pattern = SearchPattern(dataFolder, L"*.iso");
     WIN32_FIND_DATAW found = {};
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        Log(kWriteIso, LogHexPath(GetLastError(), pattern));
-        return false;
+    {
+        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+        if (!search) {
+            Log(kWriteIso, LogHexPath(GetLastError(), pattern));
+            return false;
+        }
     }
-    FindClose(search);
     const std::wstring path = WithoutTrailingBackslash(dataFolder) + L"\\" + found.cFileName;
     if (!winutil::FileExists(path)) {
         Log(kWriteIso, path);

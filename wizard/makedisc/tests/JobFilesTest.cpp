@@ -201,6 +201,61 @@ TEST_F(JobFiles, FilesDiscSizeAtAndOverTheWritableSize) {
     }
 }
 
+// A boot image among the folder's files is written once, as one of them, so it counts once; excluded from
+// the folder it still counts, as the engine writes it all the same.
+TEST_F(JobFiles, ABootImageInsideTheDataFolderCountsOnce) {
+    g_ActOptclDiscData.DVD2_Size = 1;  // MiB
+    const ULONGLONG limit = 1048576;
+    const ULONGLONG boot = 1000;
+    ASSERT_TRUE(MakeFolder(D(L"boot")) && MakeFolder(D(L"sub")));
+    ASSERT_TRUE(MakeFile(D(L"boot.img"), std::string(static_cast<size_t>(boot), 'b')));
+    ASSERT_TRUE(MakeFile(D(L"boot\\etfs.img"), std::string(static_cast<size_t>(boot), 'e')));
+    struct Case {
+        const char* name;
+        std::wstring bootImg;
+        std::vector<std::wstring> excluded;
+        ULONGLONG otherFiles;  // besides the two images
+        bool fits;
+        std::wstring lines;  // the list when it fits
+    };
+    const std::wstring both = Line(L"boot\\etfs.img") + Line(L"boot.img");
+    const Case cases[] = {
+        {"in the folder, filling the disc", D(L"boot.img"), {}, limit - 2 * boot, true, both},
+        {"in the folder, one byte over", D(L"boot.img"), {}, limit - 2 * boot + 1, false, L""},
+        {"in a subfolder", D(L"boot\\etfs.img"), {}, limit - 2 * boot, true, both},
+        {"spelled in another case, through a parent step",
+         data_ + L"\\sub\\..\\BOOT.IMG",
+         {},
+         limit - 2 * boot,
+         true,
+         both},
+        {"excluded from the folder, filling the disc",
+         D(L"boot.img"),
+         {D(L"boot.img")},
+         limit - 2 * boot,
+         true,
+         Line(L"boot\\etfs.img")},
+        {"excluded, one byte over", D(L"boot.img"), {D(L"boot.img")}, limit - 2 * boot + 1, false, L""},
+        {"its folder excluded, one byte over", D(L"boot\\etfs.img"), {D(L"BOOT")}, limit - 2 * boot + 1, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        SetGeneralList(c.excluded);
+        ASSERT_TRUE(MakeSparseFile(D(L"sub\\big.bin"), c.otherFiles));
+        DiscData disc = FilesDisc(data_, TaskType_Files_Bootable);
+        disc.BootImg = c.bootImg;
+        disc.BootImgType = 1;
+        if (!c.fits)
+            testsupport::OwnBoxes().Expect({IDOK});
+        EXPECT_EQ(c.fits, MkDiscDlg::CreateBrnFileListFile(list_, DVD2, L"Action.ini", disc));
+        EXPECT_EQ(c.fits ? 0u : 1u, testsupport::OwnBoxes().Take().size());
+        if (c.fits) {
+            EXPECT_EQ(JobBytes(c.lines + Line(L"sub\\big.bin") + L"\r\n"), ReadBytes(list_));
+        }
+    }
+}
+
 TEST_F(JobFiles, AListThatCannotBeReadFailsTheDisc) {
     ASSERT_TRUE(MakeFile(D(L"secret.txt"), "s"));
     DiscData disc = FilesDisc(data_);
