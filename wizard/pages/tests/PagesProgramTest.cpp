@@ -395,6 +395,7 @@ TEST_F(PagesProgram, TheRecoverySetIsOfferedOnlyWithItsImage) {
     testsupport::BoxWatcher boxes(wizard_.Pid());
     EXPECT_EQ(std::vector<std::wstring>{L"Recovery discs"}, Items(page, IDC_DISCSET_LIST));
     EXPECT_EQ(L"2", testsupport::ControlText(page, IDC_DISCCOUNT));
+    Screenshot(page, L"select-page-recovery-set");
     ASSERT_TRUE(wizard_.Press(IDC_NEXT));
     HWND check = nullptr;
     ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
@@ -428,6 +429,7 @@ TEST_F(PagesProgram, TheRecoverySetIsOfferedOnlyWithItsImage) {
         arrange(c.image, c.ownInfo, true, c.settings);
         testsupport::RunOptions options;
         options.answers.assign(c.sizeBoxes.size() + 1, IDOK);
+        options.timeoutMs = kWait;
         const testsupport::RunResult r = testsupport::RunProgram(program_, L"/Tamsel", options);
         ASSERT_TRUE(r.started);
         EXPECT_EQ(2, r.SignedExit());

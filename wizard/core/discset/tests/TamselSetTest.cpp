@@ -413,7 +413,7 @@ TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
         {"piece size -1", nothing, {L"SplitWimFileSize_MB=-1"}, dvd1Gone, {}, 0},
         {"piece size past 32 bits", nothing, {L"SplitWimFileSize_MB=4294967297"}, dvd1Gone, {}, 0},
         {"piece info reserve 0", nothing, {L"SplitWimInfFileSize_KB=0"}, dvd1Gone, {}, 0},
-        {"piece info reserve past 32 bits", nothing, {L"SplitWimInfFileSize_KB=4294967296"}, dvd1Gone, {}, 0},
+        {"piece info reserve past 32 bits", nothing, {L"SplitWimInfFileSize_KB=4294967297"}, dvd1Gone, {}, 0},
         {"hash reserve -1", nothing, {L"WimHashFileName=r.hash", L"WimHashFileSize_KB=-1"}, dvd1Gone, {}, 0},
         {"hash reserve 0 and no hash file", nothing, {L"WimHashFileSize_KB=0"}, {}, bothOnBd1, 0},
         {"DVD1 size 0", nothing, {L"[OpticalDisc]", L"DVD1_Size=0"}, dvd1Gone, {}, 0},
