@@ -79,27 +79,23 @@ bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
 
 // The full path with long names of something that exists; empty when it cannot be made.
 std::wstring LongFullPath(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (length == 0)
-            return std::wstring();
-        const bool fitted = length < full.size();
-        full.resize(fitted ? length : length + 1);
-        if (fitted)
-            break;
-    }
-    std::wstring longPath(full.size() + 1, L'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = GetLongPathNameW(full.c_str(), &longPath[0], static_cast<DWORD>(longPath.size()));
-        if (length == 0)
-            return std::wstring();
-        const bool fitted = length < longPath.size();
-        longPath.resize(fitted ? length : length + 1);
-        if (fitted)
-            return longPath;
-    }
-    return std::wstring();
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return std::wstring();
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size)
+        return std::wstring();
+    full.resize(length);
+    size = GetLongPathNameW(full.c_str(), nullptr, 0);
+    if (size == 0)
+        return std::wstring();
+    std::wstring longPath(size, L'\0');
+    length = GetLongPathNameW(full.c_str(), &longPath[0], size);
+    if (length == 0 || length >= size)
+        return std::wstring();
+    longPath.resize(length);
+    return longPath;
 }
 
 bool SameFile(HANDLE file, const std::wstring& path) {
