@@ -1,4 +1,4 @@
-// Paths tested by their file attributes, and the folder a module was loaded from.
+// Paths tested by their file attributes, the folder a module was loaded from, and loading a library by path.
 #include "winutil/Files.h"
 
 #include <vector>
@@ -62,6 +62,10 @@ DWORD GetModuleFolderPath(HMODULE module, std::wstring* folder, size_t maxPathCh
         return ERROR_INSUFFICIENT_BUFFER;
     *folder = path.substr(0, cut);
     return ERROR_SUCCESS;
+}
+
+HMODULE LoadLibraryOwnFolderFirst(const std::wstring& path) {
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace winutil

@@ -1,4 +1,4 @@
-// Paths tested by their file attributes, and the folder a module was loaded from.
+// Paths tested by their file attributes, the folder a module was loaded from, and loading a library by path.
 #pragma once
 #include <windows.h>
 
@@ -21,5 +21,10 @@ DWORD GetModuleFilePath(HMODULE module, std::wstring* path);
 // ERROR_INVALID_NAME (no backslash) or ERROR_INSUFFICIENT_BUFFER (a folder over 260 characters, or with
 // maxPathChars set, a module path longer than that).
 DWORD GetModuleFolderPath(HMODULE module, std::wstring* folder, size_t maxPathChars = 0);
+
+// Loads the library at a full path with the DLLs it imports looked for in its own folder first, where its
+// product installs them (the standard order would look beside this program, then in the system folders,
+// the current folder and PATH). Null with the loader's error on failure.
+HMODULE LoadLibraryOwnFolderFirst(const std::wstring& path);
 
 }  // namespace winutil

@@ -133,7 +133,7 @@ bool ShowAttntnToFormatDisc(HWND page) {
             return true;
         }
     }
-    handles::UniqueModule library(LoadLibraryW(path.c_str()));
+    handles::UniqueModule library(winutil::LoadLibraryOwnFolderFirst(path));
     if (!library) {
         Log(kShowAttntn, LogHexPath(GetLastError(), path));
         return false;

@@ -57,7 +57,7 @@ CBrnAppCnctor::CBrnAppCnctor() {
         Invalidate(false);
         return;
     }
-    IfLib.Reset(LoadLibraryW(libraryPath.c_str()));
+    IfLib.Reset(winutil::LoadLibraryOwnFolderFirst(libraryPath));
     if (!IfLib) {
         Log(kCtorName, LogHexPath(GetLastError(), libraryPath));
         Invalidate(false);

@@ -84,7 +84,7 @@ void LoadKVQCmnDlgDllFor(HMODULE program) {
         }
     }
     // Never freed: the library stays loaded until the process ends, so later loads only count references.
-    if (!LoadLibraryW(path.c_str()))
+    if (!winutil::LoadLibraryOwnFolderFirst(path))
         Log(L"LoadKVQCmnDlgDll_Dummy", LogHexPath(GetLastError(), path));
 }
 
