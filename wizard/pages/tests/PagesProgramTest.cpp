@@ -444,4 +444,49 @@ TEST_F(PagesProgram, TheRecoverySetIsOfferedOnlyWithItsImage) {
     }
 }
 
+// The outside libraries import a DLL their products install beside them; neither the program's folder nor
+// the current folder holds one. The wizard still finds both libraries working: its drive list comes from
+// the interface library, the start-up load of the common-dialog library succeeds and its dialog shows.
+TEST_F(PagesProgram, LibrariesThatImportADllOfTheirOwnFolder) {
+    const std::wstring install = dir_ / L"Zarvik";
+    const std::wstring common = install + L"\\Common";
+    const std::wstring library = common + L"\\KVQCmnDlg.dll";
+    ASSERT_TRUE(CreateDirectoryW(install.c_str(), nullptr) && CreateDirectoryW(common.c_str(), nullptr));
+    auto installStandIn = [](const wchar_t* name, const std::wstring& to) {
+        return testsupport::CopyFileTo(testsupport::ProgramPath(std::wstring(L"standins/") + name), to);
+    };
+    ASSERT_TRUE(installStandIn(L"QuilifNeedsRuntime.dll", burner_ + L"\\Quilif.dll"));
+    ASSERT_TRUE(installStandIn(L"QuilRuntime.dll", burner_ + L"\\QuilRuntime.dll"));
+    ASSERT_TRUE(installStandIn(L"KVQCmnDlgNeedsRuntime.dll", library));
+    ASSERT_TRUE(installStandIn(L"KVQRuntime.dll", common + L"\\KVQRuntime.dll"));
+    ASSERT_TRUE(standins::SetBackupProductFolder(install));
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, current));
+    for (const std::wstring& folder : {app_, std::wstring(current)}) {
+        for (const wchar_t* runtime : {L"\\QuilRuntime.dll", L"\\KVQRuntime.dll"})
+            ASSERT_FALSE(testsupport::FileExists(folder + runtime)) << Wide2Utf8(folder + runtime);
+    }
+
+    ASSERT_TRUE(wizard_.Start(program_, tmp_));
+    testsupport::BoxWatcher boxes(wizard_.Pid());
+    HWND page = nullptr;
+    const bool started = wizard_.WaitForPage(Page::Select, kWait, &page);
+    for (const testsupport::SeenBox& box : boxes.Take())
+        ADD_FAILURE() << "box: " << Wide2Utf8(box.text);
+    ASSERT_TRUE(started);
+    EXPECT_EQ((std::vector<std::wstring>{L"E: DVD drive", L"F: BD drive"}), Items(page, IDC_ODD_COMBO));
+    EXPECT_EQ(std::vector<std::wstring>(), standins::LoggedMessages(L"LoadKVQCmnDlgDll_Dummy"));
+    EXPECT_EQ(std::vector<std::wstring>{L"load " + program_}, standins::Calls(library));
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait));
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    HWND dialog = testsupport::WaitForWindow(wizard_.Pid(), L"#32770", L"Disc format", kWait);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(testsupport::PressButton(dialog, IDOK));
+    EXPECT_TRUE(wizard_.WaitForPage(Page::Make, kWait));
+    EXPECT_EQ(std::vector<std::wstring>(), standins::LoggedMessages(L"ChkDiscDlg::ShowAttntnToFormatDisc"));
+    EXPECT_TRUE(boxes.Take().empty());
+    wizard_.Kill();
+}
+
 }  // namespace

@@ -709,6 +709,15 @@ TEST_F(CheckPage, TheAttentionDialogDecidesWhetherTheWizardGoesOn) {
              ASSERT_TRUE(standins::Control(library, L"Result", L"0"));
          },
          IDOK, WM_PAGE_ERROR, L""},
+        // Neither the test program's folder nor the current folder holds the DLL it imports.
+        {"a library that imports a DLL of its own folder",
+         [&] {
+             ASSERT_TRUE(
+                 testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQCmnDlgNeedsRuntime.dll"), library));
+             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/KVQRuntime.dll"),
+                                                 install + L"\\Common\\KVQRuntime.dll"));
+         },
+         IDOK, WM_STEP_FORWARD, nullptr},
         {"no library in the install folder", [&] { DeleteFileW(library.c_str()); }, 0, WM_STEP_FORWARD,
          library.c_str()},
         {"no install folder", [&] { standins::RemoveProducts(); }, 0, WM_STEP_FORWARD, L""},
