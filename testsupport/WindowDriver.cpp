@@ -466,13 +466,13 @@ bool SelectItem(HWND control, int index) {
     if (kind == L"ListBox") {
         if (SendWithin(control, LB_SETCURSEL, index, 0) == LB_ERR)
             return false;
-        PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        SendWithin(parent, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
         return true;
     }
     if (kind == L"ComboBox" || kind == WC_COMBOBOXEXW) {
         if (SendWithin(control, CB_SETCURSEL, index, 0) == CB_ERR)
             return false;
-        PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        SendWithin(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
         return true;
     }
     if (kind == WC_LISTVIEWW)

@@ -82,7 +82,8 @@ std::vector<std::wstring> ItemTexts(HWND control);
 // The selected item's index, -1 when none.
 int SelectedItem(HWND control);
 // Selects an item and sends the parent what a user's choice sends (LBN_SELCHANGE, CBN_SELCHANGE, or the
-// list view's own LVN_ITEMCHANGED).
+// list view's own LVN_ITEMCHANGED), synchronously as the control does: a posted notification could still be
+// queued when the caller reads what the page made of it.
 bool SelectItem(HWND control, int index);
 // A list view item's check box.
 bool ListViewChecked(HWND listView, int index);

@@ -440,8 +440,16 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
         while (EngineRuns() < static_cast<size_t>(disc) && GetTickCount() - start < kDiscMs)
             Sleep(50);
         ASSERT_EQ(EngineRuns(), static_cast<size_t>(disc));
-        Sleep(300);
+        // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
+        // hidden, restyled and shown again.
         HWND frame = wizard_.Frame();
+        auto waitingMinimised = [frame] {
+            return IsIconic(frame) && IsWindowVisible(frame) &&
+                   (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        };
+        const DWORD minimiseStart = GetTickCount();
+        while (!waitingMinimised() && GetTickCount() - minimiseStart < kPageMs)
+            Sleep(30);
         EXPECT_TRUE(IsIconic(frame));
         const LONG_PTR style = GetWindowLongPtrW(frame, GWL_EXSTYLE);
         EXPECT_TRUE(style & WS_EX_TOOLWINDOW);
