@@ -5,6 +5,7 @@
 
 #include "MakeDisc.h"
 #include "core/common/Log.h"
+#include "winutil/Files.h"
 #include "winutil/Handles.h"
 
 namespace MkDiscDlg {
@@ -12,14 +13,6 @@ namespace {
 
 // Four hexadecimal digits after the prefix: as many names as the system's own temporary-file names.
 constexpr DWORD kOwnFolderNames = 0x10000;
-
-// Clears a file's read-only attribute so that it can be deleted.
-void ClearReadOnly(const std::wstring& path, DWORD attributes) {
-    if (!(attributes & FILE_ATTRIBUTE_READONLY))
-        return;
-    attributes &= ~FILE_ATTRIBUTE_READONLY;
-    SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
-}
 
 }  // namespace
 
@@ -78,7 +71,7 @@ void DeleteOwnFolder(const std::wstring& folder, const wchar_t* caller) {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
             const std::wstring path = folder + L"\\" + found.cFileName;
-            ClearReadOnly(path, found.dwFileAttributes);
+            winutil::ClearReadOnly(path);
             DeleteFileW(path.c_str());
         } while (FindNextFileW(search.Get(), &found));
     }
