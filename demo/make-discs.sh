@@ -44,6 +44,9 @@ winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 
 . "$root/demo/wizard-layout.sh"
 wizard_layout
+# The recovery data is the user's: every file of it, as it was before the wizard ran.
+data_sums() { (cd "$part" && find Recovery Tools Drivers -type f -print0 | sort -z | xargs -0 sha256sum); }
+data_before=$(data_sums)
 
 echo "== 3. Brenlow.exe /Tamsel, driven page by page"
 "$WINE64" "$build/wizard/tests/wizard_drive.exe" --program "$(winpath "$work/Brenlow/Brenlow.exe")" \
@@ -87,6 +90,12 @@ else
 fi
 
 echo "== 7. What the wizard left"
+if [ "$(data_sums)" = "$data_before" ]; then
+    echo "  the recovery data on the storage drive is byte for byte as it was ($(echo "$data_before" | wc -l) files)"
+else
+    echo "  CHANGED: the recovery data on the storage drive is not as it was"
+    failed=1
+fi
 echo "  flag files on the storage drive: $(ls "$part/Flags" 2>/dev/null | tr '\n' ' ')"
 grep -a -c 'Completed=1' <(iconv -f UTF-16LE -t UTF-8 "$work/Brenlow/TamselSetState.ini" 2>/dev/null) \
     | sed 's/^/  state INI rows marked written: /' || true
