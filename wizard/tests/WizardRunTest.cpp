@@ -503,11 +503,14 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
     const std::wstring merged = dir_ / L"merged";
     ASSERT_TRUE(MakeFolder(merged));
     const std::wstring harlune = testsupport::ProgramPath(L"splitter/Harlune.exe");
+    // A 2 GiB piece hashed and copied by the 32-bit build under emulation can take minutes on a busy machine.
+    testsupport::RunOptions slow;
+    slow.timeoutMs = 600000;
     testsupport::RunResult run = testsupport::RunProgram(
-        harlune, L"/Merge \"/SplitFile:" + discs_ + L"\\disc1\\recovery.tzr\" \"/WimDir:" + merged + L"\"");
+        harlune, L"/Merge \"/SplitFile:" + discs_ + L"\\disc1\\recovery.tzr\" \"/WimDir:" + merged + L"\"", slow);
     EXPECT_EQ(run.exitCode, 0u);
     run = testsupport::RunProgram(
-        harlune, L"/Merge \"/SplitFile:" + discs_ + L"\\disc2\\recovery.002\" \"/WimDir:" + merged + L"\"");
+        harlune, L"/Merge \"/SplitFile:" + discs_ + L"\\disc2\\recovery.002\" \"/WimDir:" + merged + L"\"", slow);
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_TRUE(SameBytes(recovery + L"\\recovery.wim", merged + L"\\recovery.wim"));
     DeleteFileW((merged + L"\\recovery.wim").c_str());
