@@ -61,15 +61,13 @@ bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
                            std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
                            std::to_wstring(now.wMilliseconds));
     // An existing folder is someone else's (or an earlier attempt's): never work in it.
-    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-        Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
+    if (!CreateOwnFolderAt(folder, kCreateBootableIsoPath))
         return false;
-    }
     wchar_t name[MAX_PATH] = {};
     if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
         // Nothing names the folder now, so nothing else would remove it.
-        RemoveDirectoryW(folder.c_str());
+        DeleteOwnFolder(folder, {}, kCreateBootableIsoPath);
         return false;
     }
     g_bootIsoPath = name;
@@ -167,7 +165,9 @@ void DeleteWorkFolderToMakeBootableIso() {
     const size_t slash = g_bootIsoPath.rfind(L'\\');
     if (slash == std::wstring::npos)
         return;
-    DeleteOwnFolder(g_bootIsoPath.substr(0, slash), kDeleteWorkFolder);
+    // The files the route made there: the empty file that reserved the name, and the ISO under that name.
+    const std::wstring reserved = g_bootIsoPath.substr(0, g_bootIsoPath.rfind(L'.') + 1) + L"tmp";
+    DeleteOwnFolder(g_bootIsoPath.substr(0, slash), {reserved, g_bootIsoPath}, kDeleteWorkFolder);
 }
 
 }  // namespace MkDiscDlg

@@ -62,11 +62,23 @@ std::wstring TrimFolder(std::wstring folder);
 std::wstring InFolder(const std::wstring& folder, const std::wstring& name);
 // The system's temporary folder, trimmed; false when it cannot be named.
 bool TempFolderPath(std::wstring* folder);
-// Makes a folder "QVZ" and four hexadecimal digits in parent under a name that does not exist yet; false
-// (logged under `caller`) when none can be made.
+// The security the wizard's own folders are made with: full control for Administrators and SYSTEM alone,
+// passed on to everything made inside, nothing taken from the parent. Empty (GetLastError tells) when it
+// cannot be built.
+handles::UniqueLocal OwnFolderSecurity();
+// Makes a folder "QVZ" and four hexadecimal digits in parent under a name that does not exist yet, with that
+// security, and records which folder it is; false (logged under `caller`) when none can be made, also when
+// the security cannot be built.
 bool CreateOwnFolder(const std::wstring& parent, const wchar_t* caller, std::wstring* folder);
-// Deletes every file of a folder the wizard made (read-only cleared), then the folder.
-void DeleteOwnFolder(const std::wstring& folder, const wchar_t* caller);
+// The same under one given name; a name that exists already is a failure.
+bool CreateOwnFolderAt(const std::wstring& folder, const wchar_t* caller);
+// Deletes a file the wizard made directly in one of its own folders, once that folder is checked to be the
+// one made. The file is opened as itself: a link or a folder under its name is left. Read-only is cleared; a
+// missing file is fine. False when the file stays; every reason is logged under `caller`.
+bool DeleteOwnFile(const std::wstring& path, const wchar_t* caller);
+// Deletes the files the wizard made in a folder of its own (as DeleteOwnFile), then the folder. Nothing is
+// deleted when the folder is not the one made; anything else in it keeps the folder (logged).
+void DeleteOwnFolder(const std::wstring& folder, const std::vector<std::wstring>& madeFiles, const wchar_t* caller);
 
 // --- Disc preparation ---
 // The two workers, run by the progress dialog (MkDiscDlg::PrepareFunc).
@@ -100,7 +112,7 @@ bool FindWimHashFile(const std::vector<std::wstring>& entries,
 // Makes a fresh piece folder under the temporary folder and names it in g_pieceFolder; an earlier one is
 // removed first.
 bool CreatePieceFolder();
-// Deletes the piece folder with everything in it and empties g_pieceFolder.
+// Removes the piece folder, once the page has deleted the files made in it, and empties g_pieceFolder.
 void RemovePieceFolder();
 // The splitter's arguments for one piece, every path value quoted.
 std::wstring SplitArguments(const std::wstring& imagePath,

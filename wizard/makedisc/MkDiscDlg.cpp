@@ -391,7 +391,7 @@ void OnDestroy(CKVQSuspend& suspend) {
     }
     for (DWORD i = 0; i < s_page.madeFileCount; ++i) {
         if (!engineRunning)
-            DeleteFileW(s_page.madeFiles[i].c_str());
+            DeleteOwnFile(s_page.madeFiles[i], kDlgProc);
         s_page.madeFiles[i].clear();
     }
     s_page.madeFileCount = 0;

@@ -6,9 +6,9 @@
 #include "core/common/Common.h"
 #include "core/common/Log.h"
 #include "core/services/BrnAppCnctor.h"
+#include "makedisc/MakeDisc.h"
 #include "pages/PageCommon.h"
 #include "state/StateIni.h"
-#include "winutil/Files.h"
 #include "winutil/Handles.h"
 
 namespace MkDiscDlg {
@@ -178,16 +178,14 @@ bool RecordWrittenDisc(int discType, DWORD setIndex, const DiscData& disc) {
     return true;
 }
 
-void DeleteMadeFiles(std::wstring* files, DWORD* count, bool clearReadOnly) {
-    if (clearReadOnly)
+void DeleteMadeFiles(std::wstring* files, DWORD* count, bool logEach) {
+    if (logEach)
         Log(kDlgProc, LogHex(*count));
     for (DWORD i = 0; i < *count; ++i) {
         std::wstring& file = files[i];
-        if (clearReadOnly) {
+        if (logEach)
             Log(kDlgProc, file);
-            winutil::ClearReadOnly(file);
-        }
-        DeleteFileW(file.c_str());
+        DeleteOwnFile(file, kDlgProc);
         file.clear();
     }
     *count = 0;

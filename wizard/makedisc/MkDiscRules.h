@@ -65,8 +65,9 @@ bool CreateFolderTree(const std::wstring& filePath);
 // the state INI row stays written.
 bool RecordWrittenDisc(int discType, DWORD setIndex, const DiscData& disc);
 
-// Deletes the first *count files of the list, empties their entries and sets *count to 0. With
-// clearReadOnly each path is logged and its read-only attribute cleared first.
-void DeleteMadeFiles(std::wstring* files, DWORD* count, bool clearReadOnly);
+// Deletes the first *count files of the list as files the wizard made in its own folders (DeleteOwnFile:
+// read-only cleared, only in the folder made, nothing followed, failures logged), empties their entries and
+// sets *count to 0. With logEach the count and each path are logged first.
+void DeleteMadeFiles(std::wstring* files, DWORD* count, bool logEach);
 
 }  // namespace MkDiscDlg

@@ -237,7 +237,7 @@ bool CreatePieceFolder() {
 void RemovePieceFolder() {
     if (g_pieceFolder.empty())
         return;
-    DeleteOwnFolder(g_pieceFolder, kRemovePieceFolder);
+    DeleteOwnFolder(g_pieceFolder, {}, kRemovePieceFolder);
     g_pieceFolder.clear();
 }
 

@@ -240,7 +240,7 @@ TEST_F(BootableIso, TheToolRunsWithTheFilledArgumentsAndItsResultIsChecked) {
               LoggedMessages(kCreateIso));
 }
 
-TEST_F(BootableIso, TheWorkFolderIsDeletedWithEverythingInIt) {
+TEST_F(BootableIso, TheWorkFolderIsDeletedWithTheFilesItWasMadeFor) {
     MakeIsoPath();
     const std::wstring folder = WorkFolder();
     ASSERT_TRUE(MakeFile(g_bootIsoPath, "iso"));
@@ -250,7 +250,7 @@ TEST_F(BootableIso, TheWorkFolderIsDeletedWithEverythingInIt) {
     EXPECT_EQ(std::vector<std::wstring>{L"DeleteWorkFolderToMakeBootableIso"},
               LoggedMessages(L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso"));
 
-    // Nothing to delete without a path; a folder already gone only logs the search.
+    // Nothing to delete without a path; a folder already cleaned up is no longer the wizard's, which is logged.
     logring::ResetRing();
     const std::wstring gone = g_bootIsoPath;
     g_bootIsoPath.clear();

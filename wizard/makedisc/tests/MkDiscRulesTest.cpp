@@ -8,6 +8,7 @@
 
 #include "DiscSetFixture.h"
 #include "core/ini/Settings.h"
+#include "makedisc/MakeDisc.h"
 #include "makedisc/MkDiscRules.h"
 
 using namespace discsettest;
@@ -301,26 +302,27 @@ TEST_F(RecordDisc, FlagThatCannotBeMadeFailsAfterTheStateRow) {
 }
 
 TEST_F(MkDiscFiles, MadeFilesDeletedReadOnlyOrNot) {
-    std::wstring files[4] = {dir_ / L"image.tzr", dir_ / L"image.tzr.inf", dir_ / L"image.hash", L"left alone"};
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(MakeFile(files[i], "piece"));
+    // The pieces are made in a folder of the wizard's own; a file of the same kind elsewhere is not its to delete.
+    std::wstring folder;
+    ASSERT_TRUE(CreateOwnFolder(dir_.Path(), kDlgProc, &folder));
+    const std::wstring paths[4] = {folder + L"\\image.tzr", folder + L"\\image.tzr.inf", folder + L"\\image.hash",
+                                   dir_ / L"image.tzr"};
+    std::wstring files[5] = {paths[0], paths[1], paths[2], paths[3], L"left alone"};
+    for (const std::wstring& path : paths)
+        ASSERT_TRUE(MakeFile(path, "piece"));
     ASSERT_TRUE(SetFileAttributesW(files[0].c_str(), FILE_ATTRIBUTE_READONLY));
-    DWORD count = 3;
+    DWORD count = 4;
     DeleteMadeFiles(files, &count, true);
     EXPECT_EQ(count, 0u);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(files[i].empty());
-        EXPECT_EQ(GetFileAttributesW((dir_ / (i == 0   ? L"image.tzr"
-                                              : i == 1 ? L"image.tzr.inf"
-                                                       : L"image.hash"))
-                                         .c_str()),
-                  INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(i == 3, GetFileAttributesW(paths[i].c_str()) != INVALID_FILE_ATTRIBUTES) << i;
     }
-    EXPECT_EQ(files[3], L"left alone");
-    const std::vector<std::wstring> logged = LoggedMessages(kDlgProc);
-    ASSERT_EQ(logged.size(), 4u);
-    EXPECT_EQ(logged[0], L"0x00000003");
-    EXPECT_EQ(logged[1], dir_ / L"image.tzr");
+    EXPECT_EQ(files[4], L"left alone");
+    EXPECT_EQ((std::vector<std::wstring>{L"0x00000004", paths[0], paths[1], paths[2], paths[3],
+                                         L"not in the folder the wizard made, not deleted, " + paths[3]}),
+              LoggedMessages(kDlgProc));
+    DeleteOwnFolder(folder, {}, kDlgProc);
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ TEST_F(SplitRuns, OneRunPerPieceOfTheDiscAndTheHashFileOnlyOnTheFirst) {
                                          P(L"recovery.002"), P(L"recovery.002.inf")}),
               Made());
 
-    // The next split makes a new folder; the earlier one goes with everything in it.
+    // The next split makes a new folder; the earlier one, which the page has emptied of the made files, goes.
     const std::wstring first = g_pieceFolder;
     DeleteFileW((tool + L".calls").c_str());
+    MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, false);
     ASSERT_TRUE(Split(1));
     EXPECT_NE(first, g_pieceFolder);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(first.c_str()));

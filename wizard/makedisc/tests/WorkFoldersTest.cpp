@@ -1,0 +1,311 @@
+// The wizard's own folders: made with rights for Administrators and SYSTEM alone, and cleaned up only while
+// their names still lead to the folders made, deleting only the files the wizard made there.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "LogReader.h"
+#include "MakeDiscFixture.h"
+#include "makedisc/MkDiscRules.h"
+#include "winutil/Handles.h"
+
+using namespace discsettest;
+using namespace makedisctest;
+
+namespace {
+
+constexpr wchar_t kCaller[] = L"WorkFoldersTest";
+constexpr wchar_t kAdministrators[] = L"S-1-5-32-544";
+constexpr wchar_t kSystem[] = L"S-1-5-18";
+constexpr wchar_t kEveryone[] = L"S-1-1-0";
+constexpr wchar_t kUsers[] = L"S-1-5-32-545";
+constexpr wchar_t kAuthenticatedUsers[] = L"S-1-5-11";
+constexpr BYTE kPassedOn = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+
+// Wine keeps no security descriptor on a file: it makes one up from the Unix permissions when asked.
+bool KeepsDescriptors() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+}
+
+std::wstring SidText(PSID sid) {
+    LPWSTR text = nullptr;
+    if (!sid || !ConvertSidToStringSidW(sid, &text))
+        return L"<none>";
+    const handles::UniqueLocal owner(text);
+    return text;
+}
+
+struct Ace {
+    BYTE Type;
+    BYTE Flags;
+    DWORD Mask;
+    std::wstring Sid;
+    bool operator==(const Ace& o) const { return Type == o.Type && Flags == o.Flags && Mask == o.Mask && Sid == o.Sid; }
+};
+
+void PrintTo(const Ace& ace, std::ostream* out) {
+    *out << "{type " << int(ace.Type) << ", flags " << int(ace.Flags) << ", mask " << std::hex << ace.Mask << ", "
+         << testsupport::Wide2Utf8(ace.Sid) << "}";
+}
+
+struct Security {
+    bool DaclPresent = false;
+    bool DaclProtected = false;
+    std::vector<Ace> Aces;
+    std::wstring Owner;
+};
+
+Security Read(PSECURITY_DESCRIPTOR descriptor) {
+    Security security;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision))
+        return security;
+    security.DaclProtected = (control & SE_DACL_PROTECTED) != 0;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) && owner)
+        security.Owner = SidText(owner);
+    BOOL present = FALSE;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl)
+        return security;
+    security.DaclPresent = true;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(dacl, i, &entry))
+            break;
+        const ACE_HEADER* header = static_cast<const ACE_HEADER*>(entry);
+        Ace ace = {header->AceType, header->AceFlags, 0, L"<not an allow or deny entry>"};
+        if (header->AceType == ACCESS_ALLOWED_ACE_TYPE || header->AceType == ACCESS_DENIED_ACE_TYPE) {
+            const ACCESS_ALLOWED_ACE* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+            ace.Mask = allowed->Mask;
+            ace.Sid = SidText(const_cast<DWORD*>(&allowed->SidStart));
+        }
+        security.Aces.push_back(ace);
+    }
+    return security;
+}
+
+// The folder's security as the file system keeps it.
+Security ReadBack(const std::wstring& path) {
+    const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityW(path.c_str(), what, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed ? needed : 1);
+    if (!GetFileSecurityW(path.c_str(), what, buffer.data(), static_cast<DWORD>(buffer.size()), &needed))
+        return Security();
+    return Read(buffer.data());
+}
+
+void ExpectAdministratorsAndSystemAlone(const Security& security) {
+    EXPECT_TRUE(security.DaclPresent);
+    EXPECT_TRUE(security.DaclProtected);
+    const std::vector<Ace> expected = {{ACCESS_ALLOWED_ACE_TYPE, kPassedOn, FILE_ALL_ACCESS, kAdministrators},
+                                       {ACCESS_ALLOWED_ACE_TYPE, kPassedOn, FILE_ALL_ACCESS, kSystem}};
+    // Exact flags: an entry taken from the parent would carry INHERITED_ACE.
+    EXPECT_EQ(expected, security.Aces);
+}
+
+bool Grants(const Security& security, const std::wstring& sid) {
+    for (const Ace& ace : security.Aces) {
+        if (ace.Type == ACCESS_ALLOWED_ACE_TYPE && ace.Sid == sid && ace.Mask != 0)
+            return true;
+    }
+    return false;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+class WorkFolders : public MakeDiscTest {
+  protected:
+    // The files as they are: name and content.
+    std::vector<std::pair<std::wstring, std::string>> Contents(const std::wstring& folder) const {
+        std::vector<std::pair<std::wstring, std::string>> files;
+        for (const std::wstring& name : NamesIn(folder))
+            files.emplace_back(name, ReadBytes(folder + L"\\" + name));
+        return files;
+    }
+};
+
+TEST_F(WorkFolders, MadeForAdministratorsAndSystemAloneWithNothingFromTheParent) {
+    const handles::UniqueLocal security = MkDiscDlg::OwnFolderSecurity();
+    ASSERT_TRUE(security);
+    ExpectAdministratorsAndSystemAlone(Read(security.Get()));
+
+    // What a folder of the temporary folder gets when nothing is asked for.
+    const std::wstring plain = Temp() + L"\\plain";
+    ASSERT_TRUE(MakeFolder(plain));
+    const Security inherited = ReadBack(plain);
+    ASSERT_TRUE(inherited.DaclPresent);
+
+    struct Maker {
+        const char* name;
+        std::function<bool(std::wstring*)> make;
+    };
+    const Maker makers[] = {
+        {"a piece folder",
+         [](std::wstring* folder) {
+             const bool made = MkDiscDlg::CreatePieceFolder();
+             *folder = g_pieceFolder;
+             return made;
+         }},
+        {"the ISO work folder",
+         [](std::wstring* folder) {
+             const bool made = MkDiscDlg::CreateBootableIsoPath();
+             *folder = FolderOf(g_bootIsoPath);
+             return made;
+         }},
+    };
+    for (const Maker& maker : makers) {
+        SCOPED_TRACE(maker.name);
+        std::wstring folder;
+        ASSERT_TRUE(maker.make(&folder));
+        const Security kept = ReadBack(folder);
+        ASSERT_TRUE(kept.DaclPresent);
+        EXPECT_NE(L"", kept.Owner);
+        RecordProperty(std::string("owner of ") + maker.name, testsupport::Wide2Utf8(kept.Owner));
+        if (KeepsDescriptors()) {
+            ExpectAdministratorsAndSystemAlone(kept);
+        } else {
+            // Wine keeps the rights only as Unix permissions, which hold no protection and no group: what is left
+            // to see is that nothing the temporary folder gives everybody reached the folder.
+            ASSERT_TRUE(Grants(inherited, kEveryone));
+            for (const wchar_t* sid : {kEveryone, kUsers, kAuthenticatedUsers})
+                EXPECT_FALSE(Grants(kept, sid)) << testsupport::Wide2Utf8(sid);
+            EXPECT_TRUE(Grants(kept, kSystem));
+        }
+    }
+}
+
+TEST_F(WorkFolders, AFolderPutInThePlaceOfTheOneMadeLosesNothing) {
+    struct Cleanup {
+        const char* name;
+        // Makes the folder and the files the wizard makes in it; gives the folder.
+        std::function<std::wstring()> make;
+        std::function<void()> clean;
+        // Who says that the folder is not the one made.
+        std::vector<const wchar_t*> loggedBy;
+    };
+    std::array<std::wstring, MkDiscDlg::kMadeFileCapacity> made;
+    DWORD count = 0;
+    const Cleanup cleanups[] = {
+        {"the page's made files, then the piece folder",
+         [&] {
+             EXPECT_TRUE(MkDiscDlg::CreatePieceFolder());
+             count = 0;
+             for (const wchar_t* name : {L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"}) {
+                 made[count] = g_pieceFolder + L"\\" + name;
+                 EXPECT_TRUE(MakeFile(made[count++], "piece"));
+             }
+             return g_pieceFolder;
+         },
+         [&] {
+             MkDiscDlg::DeleteMadeFiles(made.data(), &count, true);
+             MkDiscDlg::RemovePieceFolder();
+         },
+         {MkDiscDlg::kDlgProc, L"MkDiscDlg::RemovePieceFolder"}},
+        {"the ISO work folder",
+         [] {
+             EXPECT_TRUE(MkDiscDlg::CreateBootableIsoPath());
+             EXPECT_TRUE(MakeFile(g_bootIsoPath, "iso"));
+             return FolderOf(g_bootIsoPath);
+         },
+         [] { MkDiscDlg::DeleteWorkFolderToMakeBootableIso(); },
+         {L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso"}},
+    };
+    for (const Cleanup& cleanup : cleanups) {
+        SCOPED_TRACE(cleanup.name);
+        logring::ResetRing();
+        const std::wstring folder = cleanup.make();
+        ASSERT_FALSE(folder.empty());
+        const std::vector<std::wstring> madeNames = NamesIn(folder);
+        ASSERT_FALSE(madeNames.empty());
+
+        // Another folder under the name, holding files of the made files' names and one more.
+        const std::wstring away = folder + L".away";
+        ASSERT_TRUE(MoveFileW(folder.c_str(), away.c_str()));
+        ASSERT_TRUE(MakeFolder(folder));
+        for (const std::wstring& name : madeNames)
+            ASSERT_TRUE(MakeFile(folder + L"\\" + name, "theirs: " + testsupport::Wide2Utf8(name)));
+        ASSERT_TRUE(MakeFile(folder + L"\\notes.txt", "their notes"));
+        ASSERT_TRUE(SetFileAttributesW((folder + L"\\" + madeNames.front()).c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto before = Contents(folder);
+
+        cleanup.clean();
+        EXPECT_EQ(before, Contents(folder));
+        EXPECT_EQ(madeNames, NamesIn(away));
+        for (const wchar_t* function : cleanup.loggedBy) {
+            const std::vector<std::wstring> logged = logring::LoggedMessages(function);
+            EXPECT_NE(logged.end(), std::find(logged.begin(), logged.end(),
+                                              L"not the folder the wizard made, nothing deleted, " + folder))
+                << testsupport::Wide2Utf8(function) << ": " << testing::PrintToString(logged);
+        }
+        g_bootIsoPath.clear();
+    }
+}
+
+TEST_F(WorkFolders, OnlyTheFilesTheWizardMadeAreDeletedAndEveryFailureIsLogged) {
+    std::wstring folder;
+    ASSERT_TRUE(MkDiscDlg::CreateOwnFolder(Temp(), kCaller, &folder));
+    const auto in = [&folder](const wchar_t* name) { return folder + L"\\" + name; };
+    ASSERT_TRUE(MakeFile(in(L"a.tzr"), "piece"));
+    ASSERT_TRUE(SetFileAttributesW(in(L"a.tzr").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(MakeFile(in(L"a.tzr.inf"), "info"));
+    // A folder under a made file's name, a made file held open by someone else, a file the wizard never made.
+    ASSERT_TRUE(MakeFolder(in(L"a.003")));
+    ASSERT_TRUE(MakeFile(in(L"a.003\\inner.txt"), "inner"));
+    ASSERT_TRUE(MakeFile(in(L"a.004"), "busy"));
+    ASSERT_TRUE(MakeFile(in(L"dropped.txt"), "dropped"));
+    // Named as if made, but outside the folder.
+    ASSERT_TRUE(MakeFile(Temp() + L"\\victim.txt", "victim"));
+    ASSERT_TRUE(MakeFile(dir_ / L"elsewhere.tzr", "elsewhere"));
+
+    const handles::UniqueFile busy(CreateFileW(in(L"a.004").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(busy);
+    const std::vector<std::wstring> madeFiles = {
+        in(L"a.tzr"),
+        in(L"a.tzr.inf"),
+        in(L"a.002"),
+        in(L"a.003"),
+        in(L"a.004"),
+        in(L"..\\victim.txt"),
+        in(L"a.003\\inner.txt"),
+        dir_ / L"elsewhere.tzr",
+    };
+    MkDiscDlg::DeleteOwnFolder(folder, madeFiles, kCaller);
+
+    EXPECT_EQ((std::vector<std::pair<std::wstring, std::string>>{
+                  {L"a.003", "<unreadable>"}, {L"a.004", "busy"}, {L"dropped.txt", "dropped"}}),
+              Contents(folder));
+    EXPECT_EQ(std::vector<std::wstring>{L"inner.txt"}, NamesIn(in(L"a.003")));
+    EXPECT_EQ("victim", ReadBytes(Temp() + L"\\victim.txt"));
+    EXPECT_EQ("elsewhere", ReadBytes(dir_ / L"elsewhere.tzr"));
+    // The missing a.002 was never made, so it is no failure.
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"a link or a folder, not deleted, " + in(L"a.003"),
+                  L"0x00000020, " + in(L"a.004"),
+                  L"not in the folder the wizard made, not deleted, " + in(L"..\\victim.txt"),
+                  L"not in the folder the wizard made, not deleted, " + in(L"a.003\\inner.txt"),
+                  L"not in the folder the wizard made, not deleted, " + dir_ / L"elsewhere.tzr",
+                  L"0x00000091, " + folder,
+              }),
+              logring::LoggedMessages(kCaller));
+
+    // Once cleaned up the folder is no longer the wizard's to clean.
+    logring::ResetRing();
+    MkDiscDlg::DeleteOwnFolder(folder, {in(L"dropped.txt")}, kCaller);
+    EXPECT_EQ("dropped", ReadBytes(in(L"dropped.txt")));
+    EXPECT_EQ(std::vector<std::wstring>{L"not a folder the wizard made, nothing deleted, " + folder},
+              logring::LoggedMessages(kCaller));
+}
+
+}  // namespace
