@@ -26,6 +26,7 @@ constexpr size_t kFlushChars = 32768;
 constexpr const wchar_t* kWritingTypes[kTaskTypeCount] = {L"ISO", L"Files", L"Files", L"Files_Bootable"};
 constexpr const wchar_t* kDiscNames[kDiscTypeCount] = {L"DVD_1", L"DVD_2", L"BD_1", L"BD_2", L"BD_3", L"BD_4"};
 constexpr int kBootImgTypeCount = 6;
+constexpr wchar_t kIsoExt[] = L"iso";
 
 std::wstring SectionLine(const wchar_t* section) {
     return std::wstring(L"[") + section + L"]\r\n";
@@ -324,9 +325,17 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
     const std::wstring pattern = SearchPattern(dataFolder, L"*.iso");
     WIN32_FIND_DATAW found = {};
     {
-        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
         if (!search) {
             Log(kWriteIso, LogHexPath(GetLastError(), pattern));
+            return false;
+        }
+        // The first match by its long name only.
+        bool matched = HasExtension(found.cFileName, kIsoExt);
+        while (!matched && FindNextFileW(search.Get(), &found))
+            matched = HasExtension(found.cFileName, kIsoExt);
+        if (!matched) {
+            Log(kWriteIso, LogHexPath(ERROR_FILE_NOT_FOUND, pattern));
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "core/common/Log.h"
 #include "core/ini/BaseIniMgr.h"
 #include "core/services/FileLocation.h"
+#include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
 
@@ -25,6 +26,7 @@ constexpr wchar_t kGetTaskData[] = L"TamselSet::CMgr::GetTaskData";
 
 // "Type" texts, indexed by TaskType.
 constexpr const wchar_t* kTaskTypeTexts[kTaskTypeCount] = {L"ISO", L"Image", L"Files", L"Files_Bootable"};
+constexpr wchar_t kIsoExt[] = L"iso";
 
 // Keys of a task section, in the order each entry is tried against them.
 enum TaskKey {
@@ -80,15 +82,22 @@ CheckOutcome ExistingFile(const std::wstring& path) {
     return outcome;
 }
 
-// ISO: the first match of "<folder>\*.iso" must be a file.
+// ISO: the first match of "<folder>\*.iso" by its long name must be a file.
 CheckOutcome IsoFolder(const std::wstring& folder) {
     CheckOutcome outcome;
-    const std::wstring pattern = folder + L"\\*.iso";
+    const std::wstring pattern = folder + L"\\*." + kIsoExt;
     WIN32_FIND_DATAW found = {};
-    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
         const DWORD error = GetLastError();
         outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
+        return outcome;
+    }
+    bool matched = HasExtension(found.cFileName, kIsoExt);
+    while (!matched && FindNextFileW(search.Get(), &found))
+        matched = HasExtension(found.cFileName, kIsoExt);
+    if (!matched) {
+        outcome.logLines.push_back(pattern);
         return outcome;
     }
     const std::wstring match = folder + L"\\" + found.cFileName;
