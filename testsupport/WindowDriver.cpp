@@ -480,6 +480,10 @@ bool SelectItem(HWND control, int index) {
     return false;
 }
 
+bool SetListViewItemState(HWND listView, int index, UINT state, UINT mask) {
+    return SetListViewState(listView, index, state, mask);
+}
+
 bool ListViewChecked(HWND listView, int index) {
     const LRESULT state = SendWithin(listView, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK);
     return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;

@@ -85,6 +85,9 @@ int SelectedItem(HWND control);
 // list view's own LVN_ITEMCHANGED), synchronously as the control does: a posted notification could still be
 // queued when the caller reads what the page made of it.
 bool SelectItem(HWND control, int index);
+// Sets the masked bits of a list view item's state (index -1: every item) with LVM_SETITEMSTATE alone, as
+// another program can, without the notification a user's choice sends beyond the list's own.
+bool SetListViewItemState(HWND listView, int index, UINT state, UINT mask);
 // A list view item's check box.
 bool ListViewChecked(HWND listView, int index);
 bool SetListViewChecked(HWND listView, int index, bool checked);

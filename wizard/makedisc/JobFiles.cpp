@@ -26,6 +26,7 @@ constexpr size_t kFlushChars = 32768;
 constexpr const wchar_t* kWritingTypes[kTaskTypeCount] = {L"ISO", L"Files", L"Files", L"Files_Bootable"};
 constexpr const wchar_t* kDiscNames[kDiscTypeCount] = {L"DVD_1", L"DVD_2", L"BD_1", L"BD_2", L"BD_3", L"BD_4"};
 constexpr int kBootImgTypeCount = 6;
+constexpr wchar_t kIsoExt[] = L"iso";
 
 std::wstring SectionLine(const wchar_t* section) {
     return std::wstring(L"[") + section + L"]\r\n";
@@ -254,6 +255,77 @@ bool CreateDiscInfoFile(const std::wstring& infoFilePath,
     return file.Close();
 }
 
+namespace {
+
+// The list's lines for the disc's kind; for a files disc also the size of what it lists, in *total, and the
+// exclusions that left files out.
+bool WriteDiscEntries(CJobFile* file,
+                      const DiscData& disc,
+                      const std::wstring& folder,
+                      int discType,
+                      const std::wstring& actIniPath,
+                      CExclusionSet* exclusions,
+                      ULONGLONG* total) {
+    switch (disc.Type) {
+        case TaskType_ISO:
+            if (!WriteBrnFilesInfo_ISO(folder, file, discType)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            return true;
+        case TaskType_Image:
+            if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, file, discType, actIniPath)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            return true;
+        case TaskType_Files:
+        case TaskType_Files_Bootable:
+            if (!ReadExclusionLists(disc, exclusions))
+                return false;
+            if (!WriteBrnFilesInfo_Files(file, folder, folder, discType, *exclusions, total, nullptr)) {
+                Log(kCreateBrnFileListFile, folder);
+                return false;
+            }
+            return true;
+        default:
+            Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
+            return false;
+    }
+}
+
+// A bootable disc's boot image: the engine takes it from the info file, but it still takes room on the
+// disc, once, also when it is one of the folder's files.
+bool AddBootImageSize(const DiscData& disc,
+                      const std::wstring& folder,
+                      const CExclusionSet& exclusions,
+                      ULONGLONG* total) {
+    handles::UniqueFile bootImage(CreateFileW(disc.BootImg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!bootImage || !GetFileSizeEx(bootImage.Get(), &size)) {
+        Log(kCreateBrnFileListFile, LogHexPath(GetLastError(), disc.BootImg));
+        return false;
+    }
+    if (!WalkListedBootImage(folder, disc.BootImg, bootImage.Get(), exclusions))
+        *total += static_cast<ULONGLONG>(size.QuadPart);
+    return true;
+}
+
+// A files disc must hold what it lists; otherwise the list is closed and the user told.
+bool FitsOnDisc(CJobFile* file, ULONGLONG total, int discType) {
+    const ULONGLONG writable = GetWritableDiscSize(discType);
+    if (total <= writable)
+        return true;
+    Log(kCreateBrnFileListFile, LogSize(writable));
+    Log(kCreateBrnFileListFile, LogSize(total));
+    file->Close();
+    ShowSizeBox(kFolderOverSizeMessage);
+    return false;
+}
+
+}  // namespace
+
 bool CreateBrnFileListFile(const std::wstring& listFilePath,
                            int discType,
                            const std::wstring& actIniPath,
@@ -262,71 +334,32 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
     if (!file.Create(listFilePath))
         return false;
     const std::wstring folder = WithoutTrailingBackslash(disc.Folder);
-
     ULONGLONG total = 0;
     CExclusionSet exclusions;
-    switch (disc.Type) {
-        case TaskType_ISO:
-            if (!WriteBrnFilesInfo_ISO(folder, &file, discType)) {
-                Log(kCreateBrnFileListFile, folder);
-                return false;
-            }
-            break;
-        case TaskType_Image:
-            if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, &file, discType, actIniPath)) {
-                Log(kCreateBrnFileListFile, folder);
-                return false;
-            }
-            break;
-        case TaskType_Files:
-        case TaskType_Files_Bootable:
-            if (!ReadExclusionLists(disc, &exclusions))
-                return false;
-            if (!WriteBrnFilesInfo_Files(&file, folder, folder, discType, exclusions, &total, nullptr)) {
-                Log(kCreateBrnFileListFile, folder);
-                return false;
-            }
-            break;
-        default:
-            Log(kCreateBrnFileListFile, LogHex(static_cast<DWORD>(disc.Type)));
-            return false;
-    }
-
-    if (disc.Type == TaskType_Files_Bootable) {
-        // The engine takes the boot image from the info file, but it still takes room on the disc.
-        handles::UniqueFile bootImage(CreateFileW(disc.BootImg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        LARGE_INTEGER size = {};
-        if (!bootImage || !GetFileSizeEx(bootImage.Get(), &size)) {
-            Log(kCreateBrnFileListFile, LogHexPath(GetLastError(), disc.BootImg));
-            return false;
-        }
-        // An image among the folder's files is on the disc once, as one of them.
-        if (!WalkListedBootImage(folder, disc.BootImg, bootImage.Get(), exclusions))
-            total += static_cast<ULONGLONG>(size.QuadPart);
-    }
-    if (disc.Type == TaskType_Files || disc.Type == TaskType_Files_Bootable) {
-        const ULONGLONG writable = GetWritableDiscSize(discType);
-        if (total > writable) {
-            Log(kCreateBrnFileListFile, LogSize(writable));
-            Log(kCreateBrnFileListFile, LogSize(total));
-            file.Close();
-            ShowSizeBox(kFolderOverSizeMessage);
-            return false;
-        }
-    }
-    if (!file.Write(L"\r\n"))
+    if (!WriteDiscEntries(&file, disc, folder, discType, actIniPath, &exclusions, &total))
         return false;
-    return file.Close();
+    if (disc.Type == TaskType_Files_Bootable && !AddBootImageSize(disc, folder, exclusions, &total))
+        return false;
+    if ((disc.Type == TaskType_Files || disc.Type == TaskType_Files_Bootable) && !FitsOnDisc(&file, total, discType))
+        return false;
+    return file.Write(L"\r\n") && file.Close();
 }
 
 bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType) {
     const std::wstring pattern = SearchPattern(dataFolder, L"*.iso");
     WIN32_FIND_DATAW found = {};
     {
-        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
         if (!search) {
             Log(kWriteIso, LogHexPath(GetLastError(), pattern));
+            return false;
+        }
+        // The first match by its long name only.
+        bool matched = HasExtension(found.cFileName, kIsoExt);
+        while (!matched && FindNextFileW(search.Get(), &found))
+            matched = HasExtension(found.cFileName, kIsoExt);
+        if (!matched) {
+            Log(kWriteIso, LogHexPath(ERROR_FILE_NOT_FOUND, pattern));
             return false;
         }
     }

@@ -69,6 +69,10 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
     // Every entry goes to the disc's root under its own name: two of one name (a hash file named like a
     // file of the recovery data) would leave the disc without one of them.
     std::unordered_set<std::wstring> names;
+    // The image stays off the discs, but a hash file of its name beside the pieces would be taken for it.
+    // The plan's first entry is the information file, named like the image.
+    if (!plan.Discs.front().empty())
+        names.insert(UpperCase(FileNameOf(RenameExtension(plan.Discs.front().front(), L".wim"))));
     for (const std::wstring& entry : plan.Discs[line]) {
         if (entries->size() >= kMaxDiscEntries) {
             Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));

@@ -24,6 +24,9 @@ namespace SlctDiscSetDlg {
 namespace {
 
 constexpr wchar_t kDlgProc[] = L"SlctDiscSetDlg::DlgProc";
+// Posted by the page to itself when the set list lost a selection: by the time it arrives a change from one
+// set to another (which deselects the old set before it selects the new one) is complete.
+constexpr UINT WM_KEEP_SET_SELECTED = WM_APP + 64;
 
 struct PageState {
     SlctDiscSetDlgData* Block = nullptr;
@@ -58,6 +61,15 @@ void FailWithBox(HWND page, const std::wstring& text) {
 
 bool CanSelectDrive() {
     return s.Settings.CanSelectODD != 0;
+}
+
+// The set whose disc types and count are shown stays selected while the list holds sets: a Ctrl+click, a
+// Ctrl+Space or another program can clear a single selection, and Next would then have no set.
+void KeepShownSetSelected(HWND list) {
+    if (s.LastSetItem < 0 || s.LastSetItem >= ListView_GetItemCount(list))
+        return;
+    if (ListView_GetNextItem(list, -1, LVNI_SELECTED) < 0)
+        ListView_SetItemState(list, s.LastSetItem, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 }  // namespace
@@ -202,17 +214,16 @@ bool GetSelectedDiscSetIndex(HWND page, int* setIndex) {
         Log(L"SlctDiscSetDlg::GetSelectedDiscSetIndex");
         return false;
     }
-    // The selected set, whose disc types and count the page shows; the focus can lie on another item.
-    for (int i = 0; i < count; ++i) {
-        if (ListView_GetItemState(list, i, LVIS_SELECTED) == 0)
-            continue;
-        LPARAM data = 0;
-        if (!Pages::GetListItemData(list, i, &data))
-            return false;
-        *setIndex = static_cast<int>(data);
-        return true;
-    }
-    return false;
+    // The set whose disc types and count the page shows, which is kept selected; the focus can lie on
+    // another item.
+    if (s.LastSetItem < 0 || s.LastSetItem >= count)
+        return false;
+    KeepShownSetSelected(list);
+    LPARAM data = 0;
+    if (!Pages::GetListItemData(list, s.LastSetItem, &data))
+        return false;
+    *setIndex = static_cast<int>(data);
+    return true;
 }
 
 namespace {
@@ -329,7 +340,7 @@ void OnSetListNotify(HWND page, const NMHDR* header, CExCmbx& driveCombo) {
             const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
             if (selected < 0) {
                 // A click beside the items clears the selection; the set stays chosen.
-                ListView_SetItemState(list, s.LastSetItem, LVIS_SELECTED, LVIS_SELECTED);
+                KeepShownSetSelected(list);
                 return;
             }
             if (selected != s.LastSetItem)
@@ -343,6 +354,11 @@ void OnSetListNotify(HWND page, const NMHDR* header, CExCmbx& driveCombo) {
                                      !(change->uOldState & LVIS_SELECTED);
             if (nowSelected && change->iItem != s.LastSetItem)
                 OnSetChosen(page, change->iItem, driveCombo);
+            // Selecting here would leave two sets selected when the list is on its way to another one.
+            const bool nowDeselected = (change->uChanged & LVIF_STATE) && !(change->uNewState & LVIS_SELECTED) &&
+                                       ((change->uOldState & LVIS_SELECTED) || change->iItem < 0);
+            if (nowDeselected)
+                PostMessageW(page, WM_KEEP_SET_SELECTED, 0, 0);
             return;
         }
         default:
@@ -476,6 +492,10 @@ INT_PTR CALLBACK DlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
                 OnSetListNotify(page, header, driveCombo);
             return FALSE;
         }
+        case WM_KEEP_SET_SELECTED:
+            if (s.Block && !s.Opening && !s.Guard.Finished())
+                KeepShownSetSelected(Item(page, IDC_DISCSET_LIST));
+            return TRUE;
         case WM_COMMAND:
             if (s.Block && !s.Opening && !s.Guard.Finished())
                 OnCommand(page, LOWORD(wParam), HIWORD(wParam), driveCombo);

@@ -723,6 +723,16 @@ TEST_F(WizardRun, PreparationFailures) {
          {L"Splitting the image for Recovery 1 failed.", L"Splitting the image for Recovery 1 failed."},
          L"Recovery 1: split failed\r\n",
          L""},
+        {"a hash file named like the image: no disc with a file of the image's name beside its pieces",
+         [this, &recovery] {
+             SetAct(L"WimHashFileName", L"Recovery.wim");
+             WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                       L"Message=" + message_});
+         },
+         {IDCANCEL},
+         {L"Splitting the image for Recovery 1 failed."},
+         L"Recovery 1: split failed\r\n",
+         L""},
         {"the ISO cannot be made",
          [this, &recovery] {
              WriteBluRaySet(L"Tools");
@@ -780,6 +790,7 @@ TEST_F(WizardRun, PreparationFailures) {
         DeleteFileW((app_ + L"\\oscdimg.exe").c_str());
         DeleteFileW((data_ + L"\\big.bin").c_str());
         SetAct(L"DVD1_Size", L"2100");
+        SetAct(L"WimHashFileName", L"recovery.hash");
     }
 }
 

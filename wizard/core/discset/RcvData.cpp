@@ -19,6 +19,7 @@ constexpr wchar_t kChkFileSize[] = L"TamselSet::ChkFileSizeAndAddRcvDataFileList
 // Companion files of the information file, tried in this order; the first one missing ends the search.
 constexpr const wchar_t* kCompanionFileExts[] = {L"kq", L"crc"};
 constexpr wchar_t kImageExt[] = L"wim";
+constexpr wchar_t kInfoExt[] = L"inf";
 // The information file's key that tells which kind of image the folder holds.
 constexpr wchar_t kImageInfoSection[] = L"ImageFileInfo";
 constexpr wchar_t kImageInfoKey[] = L"ImageInfo";
@@ -56,13 +57,16 @@ std::wstring ImagePathOf(const std::wstring& infoPath) {
 }
 
 // The first match of the pattern that is a file beside its image; other files of the pattern (a driver's
-// information file, say) and folders named like one are passed over. Empty when there is none.
+// information file, say, or one that matched by its short name only) and folders named like one are passed
+// over. Empty when there is none.
 std::wstring FindInformationFile(const std::wstring& folder, const std::wstring& pattern) {
     WIN32_FIND_DATAW found = {};
     const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search)
         return std::wstring();
     do {
+        if (!HasExtension(found.cFileName, kInfoExt))
+            continue;
         const std::wstring path = folder + L"\\" + found.cFileName;
         if (winutil::FileExists(path) && winutil::FileExists(ImagePathOf(path)))
             return path;

@@ -2,6 +2,7 @@
 // by set index and disc type.
 #include "TamselSet.h"
 
+#include <array>
 #include <cwchar>
 #include <memory>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "core/common/Log.h"
 #include "core/ini/BaseIniMgr.h"
 #include "core/services/FileLocation.h"
+#include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
 
@@ -25,6 +27,7 @@ constexpr wchar_t kGetTaskData[] = L"TamselSet::CMgr::GetTaskData";
 
 // "Type" texts, indexed by TaskType.
 constexpr const wchar_t* kTaskTypeTexts[kTaskTypeCount] = {L"ISO", L"Image", L"Files", L"Files_Bootable"};
+constexpr wchar_t kIsoExt[] = L"iso";
 
 // Keys of a task section, in the order each entry is tried against them.
 enum TaskKey {
@@ -80,15 +83,22 @@ CheckOutcome ExistingFile(const std::wstring& path) {
     return outcome;
 }
 
-// ISO: the first match of "<folder>\*.iso" must be a file.
+// ISO: the first match of "<folder>\*.iso" by its long name must be a file.
 CheckOutcome IsoFolder(const std::wstring& folder) {
     CheckOutcome outcome;
-    const std::wstring pattern = folder + L"\\*.iso";
+    const std::wstring pattern = folder + L"\\*." + kIsoExt;
     WIN32_FIND_DATAW found = {};
-    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));  // the first match only
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
         const DWORD error = GetLastError();
         outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
+        return outcome;
+    }
+    bool matched = HasExtension(found.cFileName, kIsoExt);
+    while (!matched && FindNextFileW(search.Get(), &found))
+        matched = HasExtension(found.cFileName, kIsoExt);
+    if (!matched) {
+        outcome.logLines.push_back(pattern);
         return outcome;
     }
     const std::wstring match = folder + L"\\" + found.cFileName;
@@ -204,6 +214,57 @@ bool CheckTask(FileChecks* checks,
     }
 }
 
+// The arguments of one load, the first one out of range logged.
+bool CheckLoadArguments(const wchar_t* tamselSetIniPath, DWORD setIndex, int discType) {
+    if (!tamselSetIniPath) {
+        Log(kLoadTaskData);
+        return false;
+    }
+    if (setIndex >= kMaxDiscSets) {
+        Log(kLoadTaskData, LogHex(setIndex));
+        return false;
+    }
+    if (!IsValidDiscType(discType)) {
+        Log(kLoadTaskData, LogHex(static_cast<DWORD>(discType)));
+        return false;
+    }
+    return true;
+}
+
+using TaskValues = std::array<std::wstring, kKeyCount>;
+
+// The keys' values of one task section: each entry belongs to the first key that takes it, a later entry of
+// a key replaces an earlier one, and a path's leading "?" is the storage drive's letter.
+TaskValues ReadTaskValues(const std::vector<std::wstring>& entries, wchar_t driveLetter) {
+    TaskValues values;
+    for (const std::wstring& entry : entries) {
+        for (int key = 0; key < kKeyCount; ++key) {
+            std::wstring value;
+            if (!CBaseIniMgr::GetKeyValue(entry, kTaskKeys[key], &value))
+                continue;
+            if (kPathKey[key] && !value.empty() && value[0] == L'?')
+                value[0] = driveLetter;
+            values[key] = value;
+            break;
+        }
+    }
+    return values;
+}
+
+// The task as its section gives it, before its checks.
+TaskData TaskFromValues(const TaskValues& values) {
+    TaskData task;
+    task.Title = values[kTitle];
+    task.VolumeLabel = values[kVolumeLabel];
+    task.Type = TaskTypeFromText(values[kType]);
+    task.Folder = values[kFolder];
+    task.Message = values[kMessage];
+    task.BootImg = values[kBootImg];
+    task.ExclusionList = values[kExclusionList];
+    task.Flag = values[kFlag];
+    return task;
+}
+
 // A set's title through the profile API, for a file the one reading could not take (one over the size limit
 // still has its titles read, so each of its task sections logs that it cannot be read).
 std::wstring ReadTitle(const std::wstring& iniPath, const std::wstring& section) {
@@ -222,9 +283,19 @@ std::wstring ReadTitle(const std::wstring& iniPath, const std::wstring& section)
 // What the loads of one reading of the disc-set INI share.
 struct CMgr::Loading {
     explicit Loading(const std::wstring& iniPath) : file(iniPath) {}
+    // The storage drive's letter, read by the first load that gets it; until then every load reads it (and
+    // logs its failure).
+    bool ReadStorageLetter() {
+        if (storageLetter)
+            return true;
+        wchar_t letter = 0;
+        if (!GetHideDrvLttr(&letter))
+            return false;
+        storageLetter = letter;
+        return true;
+    }
     const CIniSections file;
     FileChecks checks;
-    // The storage drive's letter once it was read; until then every load reads it (and logs its failure).
     wchar_t storageLetter = 0;
 };
 
@@ -275,18 +346,8 @@ CMgr::CMgr(const std::wstring& actIniPath, const std::wstring& tamselSetIniPath)
 CMgr::~CMgr() = default;
 
 bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIniPath, DWORD setNumber) {
-    if (!tamselSetIniPath) {
-        Log(kLoadTaskData);
+    if (!CheckLoadArguments(tamselSetIniPath, setIndex, discType))
         return false;
-    }
-    if (setIndex >= kMaxDiscSets) {
-        Log(kLoadTaskData, LogHex(setIndex));
-        return false;
-    }
-    if (!IsValidDiscType(discType)) {
-        Log(kLoadTaskData, LogHex(static_cast<DWORD>(discType)));
-        return false;
-    }
     if (sets_.size() <= setIndex)
         sets_.resize(setIndex + 1);
     std::vector<TaskData>& tasks = sets_[setIndex].byType[discType];
@@ -299,51 +360,28 @@ bool CMgr::LoadTaskData(DWORD setIndex, int discType, const wchar_t* tamselSetIn
         ownLoading.reset(new Loading(tamselSetIniPath));
         loading = ownLoading.get();
     }
-    wchar_t driveLetter = loading->storageLetter;
-    if (!driveLetter && !GetHideDrvLttr(&driveLetter)) {
+    if (!loading->ReadStorageLetter()) {
         Log(kLoadTaskData);
         return false;
     }
-    loading->storageLetter = driveLetter;
 
     std::vector<std::wstring> entries;
     for (DWORD t = 1; t <= kMaxTasks; ++t) {
         const std::wstring section = TaskSectionName(discType, setNumber, t);
         if (!loading->file.GetSection(section, &entries))
             continue;
-        std::wstring values[kKeyCount];
-        for (const std::wstring& entry : entries) {
-            for (int key = 0; key < kKeyCount; ++key) {
-                std::wstring value;
-                if (!CBaseIniMgr::GetKeyValue(entry, kTaskKeys[key], &value))
-                    continue;
-                if (kPathKey[key] && !value.empty() && value[0] == L'?')
-                    value[0] = driveLetter;
-                values[key] = value;
-                break;
-            }
-        }
-
-        TaskData task;
-        task.Title = values[kTitle];
-        task.VolumeLabel = values[kVolumeLabel];
-        task.Type = TaskTypeFromText(values[kType]);
-        task.Folder = values[kFolder];
-        task.Message = values[kMessage];
-        task.BootImg = values[kBootImg];
-        task.ExclusionList = values[kExclusionList];
-        task.Flag = values[kFlag];
-        if (!CheckTask(&loading->checks, actIniPath_, &task, values[kType], values[kBootImgType], discType)) {
-            if (task.Type != TaskType_Image)
-                continue;
+        const TaskValues values = ReadTaskValues(entries, loading->storageLetter);
+        TaskData task = TaskFromValues(values);
+        if (CheckTask(&loading->checks, actIniPath_, &task, values[kType], values[kBootImgType], discType)) {
+            task.RemainingCount = task.DiscCount;
+            tasks.push_back(std::move(task));
+        } else if (task.Type == TaskType_Image) {
             // The other discs of this type would be offered, made and counted as the whole set without the
             // image that restores the PC: the type is not offered for this set.
             Log(kLoadTaskData, section);
             tasks.clear();
             return false;
         }
-        task.RemainingCount = task.DiscCount;
-        tasks.push_back(std::move(task));
     }
     return true;
 }

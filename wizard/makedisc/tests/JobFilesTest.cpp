@@ -303,6 +303,40 @@ TEST_F(JobFiles, IsoListNamesTheFirstImageWithNoDestination) {
               LoggedMessages(L"MkDiscDlg::WriteBrnFilesInfo_ISO"));
 }
 
+// The search for "*.iso" also answers with 8.3 short names ("x.isox" ends in ".ISO" there): the list
+// names an image whose long name has the extension, or none.
+TEST_F(JobFiles, IsoListTakesAnImageByItsLongNameOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> files;
+        std::wstring listed;  // empty: none, the list fails
+    };
+    const Case cases[] = {
+        {"only by its short name", {L"x.isox"}, L""},
+        {"capitals", {L"DISC.ISO"}, L"DISC.ISO"},
+        {"beside one of a longer extension", {L"x.isox", L"disc.iso"}, L"disc.iso"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RemoveTree(data_);
+        ASSERT_TRUE(MakeFolder(data_));
+        for (const std::wstring& name : c.files)
+            ASSERT_TRUE(MakeFile(D(name), "iso"));
+        EXPECT_EQ(c.files.size(), SearchMatches(D(L"*.iso")).size());
+        logring::ResetRing();
+        const bool listed =
+            MkDiscDlg::CreateBrnFileListFile(list_, DVD1, L"Action.ini", FilesDisc(data_, TaskType_ISO));
+        if (c.listed.empty()) {
+            EXPECT_FALSE(listed);
+            EXPECT_EQ(std::vector<std::wstring>{L"0x00000002, " + D(L"*.iso")},
+                      LoggedMessages(L"MkDiscDlg::WriteBrnFilesInfo_ISO"));
+        } else {
+            ASSERT_TRUE(listed);
+            EXPECT_EQ(JobBytes(D(c.listed) + L"\t\r\n\r\n"), ReadBytes(list_));
+        }
+    }
+}
+
 TEST_F(JobFiles, ImageListFollowsThePlan) {
     // 1 MiB pieces of a 3 MiB image on 2 MiB discs: the information file, its companions, the hash file and
     // the first piece on disc 0, then one piece per disc.

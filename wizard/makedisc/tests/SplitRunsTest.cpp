@@ -222,6 +222,9 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
         {L"RECOVERY.KQ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         {L"recovery.inf", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         {L"recovery.tzr", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        // Not on the disc, but a file of its name beside the pieces would be taken for the image.
+        {L"recovery.wim", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"Recovery.WIM", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         // Names that leave the piece folder.
         {L"..\\..\\recovery data\\recovery.hash", L"MkDiscDlg::FindWimHashFile",
          L"..\\..\\recovery data\\recovery.hash"},

@@ -1,8 +1,9 @@
 // The select and check pages as a user meets them in Brenlow.exe under the stand-ins, in whichever build
 // the harness points at: the select page's sets, drives, disc types and count following the user's
-// choices, the check page's ticks and the frame's Next, Back between the two, the attention dialog beside
-// the program, the errors that end the wizard, the recovery set offered only with its image, and screenshots
-// of both pages at 96 and 144 DPI.
+// choices, the shown set kept when another program clears the set list's selection, the check page's
+// ticks and the frame's Next, Back between the two, the attention dialog beside the program, the errors
+// that end the wizard, the recovery set offered only with its image, and screenshots of both pages at 96
+// and 144 DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -267,6 +268,35 @@ TEST_F(PagesProgram, TheReadOnlyDriveAndBothPagesAt144Dpi) {
     ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kWait, &page, check));
     EXPECT_EQ(L"F: BD drive", testsupport::ControlText(page, IDC_ODD_EDIT));
     BackEndsTheWizard();
+}
+
+// Another program clears the set list's selection (and the focus lies on another set): the page selects the
+// shown set again, and Next goes on with it.
+TEST_F(PagesProgram, NextGoesOnWithTheShownSetAfterTheSelectionWasCleared) {
+    ASSERT_TRUE(DeleteFileW((flags_ + L"\\b.flg").c_str()));  // Set B's one disc is still to make
+    HWND page = nullptr;
+    ASSERT_TRUE(StartOnSelectPage(&page));
+    testsupport::BoxWatcher boxes(wizard_.Pid());
+    HWND list = GetDlgItem(page, IDC_DISCSET_LIST);
+    Choose(page, IDC_DISCSET_LIST, 1);
+    EXPECT_EQ(L"1", testsupport::ControlText(page, IDC_DISCCOUNT));
+    ASSERT_TRUE(testsupport::SetListViewItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED));
+    ASSERT_TRUE(testsupport::SetListViewItemState(list, 1, 0, LVIS_SELECTED));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Selected(page, IDC_DISCSET_LIST) == 1; }, kWait));
+    EXPECT_EQ(L"1", testsupport::ControlText(page, IDC_DISCCOUNT));
+    Screenshot(page, L"select-page-selection-kept");
+
+    // Cleared again right before Next.
+    ASSERT_TRUE(testsupport::SetListViewItemState(list, -1, 0, LVIS_SELECTED));
+    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+    HWND check = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Check, kWait, &check));
+    EXPECT_EQ(std::vector<std::wstring>{L"B only"}, testsupport::ItemTexts(GetDlgItem(check, IDC_DISC_LIST)));
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Select, kWait, &page, check));
+    EXPECT_EQ(1, Selected(page, IDC_DISCSET_LIST));
+    BackEndsTheWizard();
+    EXPECT_TRUE(boxes.Take().empty());
 }
 
 TEST_F(PagesProgram, EachOpeningErrorEndsTheWizardWithItsMessage) {

@@ -208,6 +208,7 @@ TEST_F(SelectPage, ShowsTheChoiceAndFollowsTheUsersChanges) {
     SetFocus(list);
     pagetest::PressKey(VK_DOWN);
     host_.Pump(200);
+    EXPECT_FALSE(pagetest::ListRows(list)[0].Selected);
     EXPECT_TRUE(pagetest::ListRows(list)[1].Selected);
     EXPECT_EQ(std::vector<std::wstring>{L"DVD"}, ComboTexts(IDC_DISCTYPE_COMBO));
     EXPECT_EQ(L"1", host_.Text(IDC_DISCCOUNT));
@@ -359,6 +360,48 @@ TEST_F(SelectPage, NextTakesTheSelectedSetNotTheFocusedOne) {
     EXPECT_EQ(L"Set B", setName_);
     ASSERT_EQ(1u, discs_.size());
     EXPECT_EQ(L"B only", discs_[0].Name);
+}
+
+// A single selection can be cleared, by the user (Ctrl+Space or Ctrl+click, where the list control allows
+// it) or by another program: the set whose disc types and count are shown is selected again, and Next takes
+// it, even with the focus on another set.
+TEST_F(SelectPage, TheShownSetStaysSelectedWhateverClearsItsSelection) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND list)> clear;
+    };
+    const Case cases[] = {
+        {"LVM_SETITEMSTATE on the set", [](HWND list) { ListView_SetItemState(list, 1, 0, LVIS_SELECTED); }},
+        {"LVM_SETITEMSTATE on every item", [](HWND list) { ListView_SetItemState(list, -1, 0, LVIS_SELECTED); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(1, L'E', -1));
+        HWND list = host_.Control(IDC_DISCSET_LIST);
+        ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+        host_.Pump(100);
+        c.clear(list);
+        host_.Pump(200);
+        const auto rows = pagetest::ListRows(list);
+        ASSERT_EQ(2u, rows.size());
+        EXPECT_FALSE(rows[0].Selected);
+        EXPECT_TRUE(rows[1].Selected);
+        EXPECT_EQ(std::vector<std::wstring>{L"DVD"}, ComboTexts(IDC_DISCTYPE_COMBO));
+        EXPECT_EQ(L"1", host_.Text(IDC_DISCCOUNT));  // Set B's one disc
+        EXPECT_TRUE(host_.Take().empty());
+        // Cleared again right before Next.
+        ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+        PostMessageW(host_.Page(), WM_PAGE_NEXT, 0, 0);
+        host_.Pump(200);
+        const std::vector<Posted> posted = host_.Take();
+        EXPECT_EQ(1u, posted.size());
+        EXPECT_EQ(WM_STEP_FORWARD, posted.empty() ? 0u : posted[0].Message);
+        EXPECT_EQ(1, setIndex_);
+        EXPECT_EQ(L"Set B", setName_);
+        EXPECT_EQ(1u, discs_.size());
+        EXPECT_EQ(L"B only", discs_.empty() ? std::wstring() : discs_[0].Name);
+        host_.Close();
+    }
 }
 
 TEST_F(SelectPage, TheDriveShownReadOnlyWhenItCannotBeChosen) {

@@ -56,6 +56,18 @@ std::wstring TempFolderNoSlash() {
     return folder;
 }
 
+std::vector<std::wstring> SearchMatches(const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return names;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+}
+
 void DiscSetTest::SetUp() {
     ASSERT_TRUE(logring::EnsureProductFolders());
     logring::ResetRing();

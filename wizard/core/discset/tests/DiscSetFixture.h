@@ -34,6 +34,11 @@ bool MakeRecoveryFolder(const std::wstring& folder,
 // The system temporary folder without its trailing backslash, where pieces are planned.
 std::wstring TempFolderNoSlash();
 
+// The long names of what a search for the pattern finds, in the order it finds them. The search matches
+// 8.3 short names too, which the system makes for names that are not 8.3 themselves (the temporary folder
+// is on a drive that has them).
+std::vector<std::wstring> SearchMatches(const std::wstring& pattern);
+
 // What the log ring received since it was reset (LogReader.h).
 using logring::LoggedFunctions;
 using logring::LoggedMessages;

@@ -173,6 +173,41 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
     }
 }
 
+// The search for "*.iso" also answers with 8.3 short names ("x.isox" ends in ".ISO" there): an ISO task
+// needs an image whose long name has the extension.
+TEST_F(TamselSetLoad, AnIsoTaskNeedsAnImageByItsLongName) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> files;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"only by its short name", {L"x.isox"}, false},
+        {"capitals", {L"DISC.ISO"}, true},
+        {"beside one of a longer extension", {L"x.isox", L"disc.iso"}, true},
+    };
+    const std::wstring iso = dir_ / L"iso";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RemoveTree(iso);
+        ASSERT_TRUE(MakeFolder(iso));
+        for (const std::wstring& name : c.files)
+            ASSERT_TRUE(MakeFile(iso + L"\\" + name, "iso"));
+        EXPECT_EQ(c.files.size(), SearchMatches(iso + L"\\*.iso").size());
+        std::vector<std::wstring> lines = {L"[Info_1]", L"Title=Set"};
+        Append(&lines, FilesTask(L"Task_DVD1_1_1", L"files"));
+        Append(&lines, {L"[Task_DVD1_1_2]", L"Title=image", L"Type=ISO", L"Folder=" + iso, L"Message=" + message_});
+        ASSERT_TRUE(WriteIni(ini_, lines));
+        logring::ResetRing();
+        CMgr mgr(L"act.ini", ini_);
+        ASSERT_EQ(1u, mgr.SetCount());
+        EXPECT_EQ(c.valid ? (std::vector<std::wstring>{L"files", L"image"}) : std::vector<std::wstring>{L"files"},
+                  Titles(Tasks(mgr, 0, DVD1)));
+        EXPECT_EQ(c.valid ? std::vector<std::wstring>() : std::vector<std::wstring>{iso + L"\\*.iso"},
+                  LoggedMessages(kLoad));
+    }
+}
+
 // Each distinct path is looked at once per load, yet every task that names a failing one logs it, in task
 // order, as if it had been checked by itself.
 TEST_F(TamselSetLoad, ChecksSharedByManyTasksLogForEachTask) {
