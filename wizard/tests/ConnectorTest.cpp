@@ -34,7 +34,11 @@ class ConnectorTest : public testing::Test {
         logring::ResetRing();
         standins::RemoveProducts();
     }
-    void TearDown() override { standins::RemoveProducts(); }
+    void TearDown() override {
+        // No call of this test may be made in the next one, or after its product is gone.
+        g_AuxCalls.Drain();
+        standins::RemoveProducts();
+    }
     TempDir dir_;
 };
 
@@ -348,7 +352,6 @@ TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     ASSERT_TRUE(prober);
 
     DWORD firstEnd = 0;
-    DWORD endOfProgram = 0;
     {
         CKVQSuspend suspend;
         for (int page = 0; page < 2; ++page) {
@@ -370,7 +373,7 @@ TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
         }
         EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
     }
-    endOfProgram = GetTickCount();
+    const DWORD endOfProgram = GetTickCount();
     DestroyWindow(window);
     EXPECT_LT(probe.answeredMs, kPromptMs) << "the window did not answer while a call waited";
     EXPECT_STREQ(probe.text, L"Make the disc");
