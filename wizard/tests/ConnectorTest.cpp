@@ -10,6 +10,7 @@
 #include "StandIns.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
+#include "core/services/AuxCallQueue.h"
 #include "core/services/BrnAppCnctor.h"
 #include "core/services/KVQSuspend.h"
 
@@ -33,7 +34,11 @@ class ConnectorTest : public testing::Test {
         logring::ResetRing();
         standins::RemoveProducts();
     }
-    void TearDown() override { standins::RemoveProducts(); }
+    void TearDown() override {
+        // No call of this test may be made in the next one, or after its product is gone.
+        g_AuxCalls.Drain();
+        standins::RemoveProducts();
+    }
     TempDir dir_;
 };
 
@@ -286,30 +291,94 @@ TEST_F(ConnectorTest, InvalidWhenAnythingIsMissing) {
 
 namespace {
 
+// What a window's user meets while the UI thread is busy: the time another thread's WM_GETTEXT to the
+// window takes to be answered, sent once the UI thread has been told to go on.
+struct TextProbe {
+    HWND window = nullptr;
+    handles::UniqueHandle go;
+    DWORD answeredMs = 0;
+    wchar_t text[64] = {};
+
+    static DWORD WINAPI Run(void* self) {
+        auto* probe = static_cast<TextProbe*>(self);
+        WaitForSingleObject(probe->go.Get(), INFINITE);
+        Sleep(200);  // the UI thread is inside its call by now
+        const DWORD start = GetTickCount();
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutW(probe->window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(probe->text), SMTO_NORMAL, 20000,
+                            &copied);
+        probe->answeredMs = GetTickCount() - start;
+        return 0;
+    }
+};
+
+// Serves the UI thread's messages until the thread ends.
+void PumpUntilEnded(HANDLE thread) {
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjects(1, &thread, FALSE, 30000, QS_ALLINPUT);
+        if (woken != WAIT_OBJECT_0 + 1)
+            return;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 // The suspension of the backup product over two make pages and the program's end: each call waits for the
 // one before it, even when an end call is slow, so the product sees start, end, start, end and then the
-// end with the id 0 (and a log line, since that id is not this process's); nobody waits for their own call.
+// end with the id 0 (and a log line, since that id is not this process's). The UI thread waits for none of
+// them: its calls return at once and its windows answer meanwhile. Only the program's end waits, until
+// every queued call has been made.
 TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     const std::wstring folder = dir_ / L"Quillan";
     ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
     const std::wstring ambrel = folder + L"\\Ambrel.exe";
-    constexpr DWORD kEndCallMs = 3000;
-    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kEndCallMs)));
-    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus"));
-    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
     const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    constexpr DWORD kEndCallMs = 5000;
+    constexpr DWORD kPromptMs = 500;
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kEndCallMs)));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus /ID:" + pid));
+    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
+
+    HWND window = CreateWindowExW(0, L"STATIC", L"Make the disc", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    TextProbe probe;
+    probe.window = window;
+    probe.go.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    handles::UniqueHandle prober(CreateThread(nullptr, 0, TextProbe::Run, &probe, 0, nullptr));
+    ASSERT_TRUE(prober);
+
+    DWORD firstEnd = 0;
     {
         CKVQSuspend suspend;
         for (int page = 0; page < 2; ++page) {
             suspend.ProcessId = GetCurrentProcessId();
+            if (page == 1)
+                SetEvent(probe.go.Get());
+            DWORD start = GetTickCount();
+            // The second page's start comes while the first page's end call still runs.
             suspend.Connector.StartRestSus(suspend.ProcessId);
-            const DWORD start = GetTickCount();
+            EXPECT_LT(GetTickCount() - start, kPromptMs) << "page " << page << " waited for the previous call";
+            if (page == 1)
+                PumpUntilEnded(prober.Get());
+            start = GetTickCount();
+            if (page == 0)
+                firstEnd = start;
             suspend.End();
-            EXPECT_LT(GetTickCount() - start, kEndCallMs) << "the end call was waited for by its caller";
+            EXPECT_LT(GetTickCount() - start, kPromptMs) << "the end call was waited for by its caller";
             EXPECT_EQ(suspend.ProcessId, 0u);
         }
         EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
     }
+    const DWORD endOfProgram = GetTickCount();
+    DestroyWindow(window);
+    EXPECT_LT(probe.answeredMs, kPromptMs) << "the window did not answer while a call waited";
+    EXPECT_STREQ(probe.text, L"Make the disc");
+    // The end with the id 0 can only have started once both slow end calls had run, one after the other.
+    EXPECT_GE(endOfProgram - firstEnd, 2 * kEndCallMs - 50) << "the program ended before the queue was made";
     // Each call is recorded when it starts and when it ends.
     for (int i = 0; i < 300 && standins::Calls(ambrel).size() < 10; ++i)
         Sleep(50);
@@ -340,8 +409,10 @@ TEST_F(ConnectorTest, AHangingAuxiliaryCallDelaysTheNextOnlyUpToTheLimit) {
     CBrnAppCnctor connector;
     connector.SetAuxCallWaitLimit(kLimitMs);
     connector.StartRestSus(4242);
-    const DWORD start = GetTickCount();
+    DWORD start = GetTickCount();
     connector.EndRestSus(4242);
+    EXPECT_LT(GetTickCount() - start, 500u) << "the caller waited for the previous call";
+    g_AuxCalls.Drain();
     const DWORD waited = GetTickCount() - start;
     EXPECT_GE(waited, kLimitMs - 50);  // the tick count moves in steps of up to 16 ms
     EXPECT_LT(waited, kHangMs - 1000);
@@ -359,6 +430,34 @@ TEST_F(ConnectorTest, AHangingAuxiliaryCallDelaysTheNextOnlyUpToTheLimit) {
                                          L"end " + quoted + L"/StartRestSus /ID:4242"}));
 }
 
+// The order holds between consecutive calls whoever makes them: a call through a connector built for it
+// waits for the slow call another connector made, even when its own connector is gone before it is made.
+TEST_F(ConnectorTest, CallsThroughDifferentConnectorsKeepTheirOrder) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", L"2000"));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/StartRestSus"));
+    ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
+    {
+        CBrnAppCnctor first;
+        first.StartRestSus(4242);
+    }
+    {
+        CBrnAppCnctor second;
+        second.EndRestSus(4242);
+    }
+    g_AuxCalls.Drain();
+    for (int i = 0; i < 300 && standins::Calls(ambrel).size() < 4; ++i)
+        Sleep(50);
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    EXPECT_EQ(
+        standins::Calls(ambrel),
+        (std::vector<std::wstring>{quoted + L"/StartRestSus /ID:4242", L"end " + quoted + L"/StartRestSus /ID:4242",
+                                   quoted + L"/EndRestSus /ID:4242", L"end " + quoted + L"/EndRestSus /ID:4242"}));
+    EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::EndRestSus").empty());
+}
+
 // Without the burning product each start fails with the program starter's log line and nothing shown.
 TEST_F(ConnectorTest, SuspensionWithoutTheBurningProductOnlyLogs) {
     CKVQSuspend suspend;
@@ -367,6 +466,7 @@ TEST_F(ConnectorTest, SuspensionWithoutTheBurningProductOnlyLogs) {
     suspend.Connector.StartRestSus(suspend.ProcessId);
     suspend.End();
     EXPECT_EQ(suspend.ProcessId, 0u);
+    g_AuxCalls.Drain();
     EXPECT_EQ(standins::LoggedMessages(L"ExecuteFile").size(), 2u);
     EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
 }

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ini/BaseIniMgr.h"
+#include "AuxCallQueue.h"
 #include "FileLocation.h"
 #include "core/common/Log.h"
+#include "core/ini/BaseIniMgr.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
 #include "winutil/Registry.h"
@@ -213,28 +214,19 @@ BrnExitClass CBrnAppCnctor::ClassifyExitCode(DWORD code) {
     return BRN_EXIT_UNKNOWN;
 }
 
-void CBrnAppCnctor::StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) {
-    // A slow end must not be overtaken by the next start, or it would lift the new suspension; a call that
-    // hangs delays the next one only so long.
-    if (LastAuxCall) {
-        const DWORD waited = WaitForSingleObject(LastAuxCall.Get(), AuxCallWaitMs);
-        if (waited != WAIT_OBJECT_0)
-            Log(functionName, LogHexPath(waited == WAIT_FAILED ? GetLastError() : waited, LastAuxArguments));
-        LastAuxCall.Reset();
-    }
-    const std::wstring arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
-    handles::ProcessHandles started;
-    // The caller never waits for its own call; a failed start is logged by the starter.
-    if (ExecuteFile(AuxAppPath, arguments, false, &started, nullptr)) {
-        LastAuxCall = std::move(started.Process);
-        LastAuxArguments = arguments;
-    }
+void CBrnAppCnctor::StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const {
+    AuxCall call;
+    call.Program = AuxAppPath;
+    call.Arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
+    call.FunctionName = functionName;
+    call.WaitLimitMs = AuxCallWaitMs;
+    g_AuxCalls.Post(std::move(call));
 }
 
-void CBrnAppCnctor::StartRestSus(DWORD processId) {
+void CBrnAppCnctor::StartRestSus(DWORD processId) const {
     StartAuxApp(L"CBrnAppCnctor::StartRestSus", L"/StartRestSus", processId);
 }
 
-void CBrnAppCnctor::EndRestSus(DWORD processId) {
+void CBrnAppCnctor::EndRestSus(DWORD processId) const {
     StartAuxApp(L"CBrnAppCnctor::EndRestSus", L"/EndRestSus", processId);
 }

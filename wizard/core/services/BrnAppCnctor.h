@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "winutil/Handles.h"
 #include "Utilities.h"
+#include "winutil/Handles.h"
 
 // Class of an engine exit code.
 enum BrnExitClass {
@@ -57,12 +57,13 @@ class CBrnAppCnctor {
     // Starts the engine for one disc; on success *process owns both handles.
     bool ExecuteBrnApp(const std::wstring& jobFilePath, handles::ProcessHandles* process) const;
     static BrnExitClass ClassifyExitCode(DWORD code);
-    // Start the auxiliary program and return without waiting for it. Each call first waits, at most
-    // kAuxCallWaitMs, for this connector's previous call to end: the backup product must see an end and
-    // the next start in the order they were made.
-    void StartRestSus(DWORD processId);
-    void EndRestSus(DWORD processId);
-    // A shorter wait for a previous call that hangs, for tests.
+    // Queue a start of the auxiliary program and return at once. The program's calls, through whichever
+    // connector, are made in order on one thread: each first waits, at most kAuxCallWaitMs, for the
+    // previous call to end, since the backup product must see an end and the next start in the order they
+    // were made.
+    void StartRestSus(DWORD processId) const;
+    void EndRestSus(DWORD processId) const;
+    // A shorter wait, for this connector's calls, for a previous call that hangs; for tests.
     void SetAuxCallWaitLimit(DWORD milliseconds) { AuxCallWaitMs = milliseconds; }
 
     // The drive-list text as the export left it in its buffer: up to the first 0, or the buffer's end when
@@ -71,7 +72,7 @@ class CBrnAppCnctor {
 
   private:
     void Invalidate(bool clearAuxAppPath);
-    void StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId);
+    void StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const;
 
     bool Valid = false;
     std::wstring InstFolder;
@@ -79,8 +80,5 @@ class CBrnAppCnctor {
     std::wstring AuxAppPath;
     handles::UniqueModule IfLib;
     GetOddsListWFunc pfnGetOddsListW = nullptr;
-    // The previous auxiliary call: its process until the next call has waited for it, and its arguments.
-    handles::UniqueHandle LastAuxCall;
-    std::wstring LastAuxArguments;
     DWORD AuxCallWaitMs = kAuxCallWaitMs;
 };

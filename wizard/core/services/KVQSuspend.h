@@ -9,7 +9,7 @@
 class CKVQSuspend {
   public:
     CKVQSuspend() = default;
-    // The program's end ends the suspension once more.
+    // The program's end ends the suspension once more, and returns once the queued calls have been made.
     ~CKVQSuspend();
     CKVQSuspend(const CKVQSuspend&) = delete;
     CKVQSuspend& operator=(const CKVQSuspend&) = delete;
