@@ -619,6 +619,40 @@ TEST_F(WizardRun, AnImageThatGrewAfterTheSetWasPlannedIsNotWritten) {
     EXPECT_TRUE(Tree(tmp_).empty());
 }
 
+// An image rewritten at the same size after its first disc was made: the splitter's second piece carries
+// another whole-image hash than the first disc's, so it would never merge with it. The second disc fails its
+// split and only the first stays recorded.
+TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 2048 * kMiB + 64 * kMiB));  // one piece per disc
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    Page next = Page::None;
+    HWND second = nullptr;
+    ASSERT_TRUE(MakeDisc(page, &next, &second));
+    ASSERT_EQ(next, Page::Make);
+    ASSERT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    {
+        HANDLE image = CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(image, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        const BOOL ok = WriteFile(image, "rewritten", 9, &written, nullptr);
+        CloseHandle(image);
+        ASSERT_TRUE(ok && written == 9);
+    }
+    MakeDiscThroughBoxes(second, {IDCANCEL}, {L"Splitting the image for Recovery 2 failed."});
+    EXPECT_EQ(EngineRuns(), 1u);
+    Finish(L"A disc failed.", L"Recovery 1: written\r\nRecovery 2: split failed\r\n");
+    EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_2.flg"));
+    EXPECT_EQ(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+    EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_2", L"Completed"), L"1");
+    EXPECT_TRUE(Tree(tmp_).empty());
+}
+
 struct FilesCase {
     const char* name;
     int discType;  // the select page offers the smallest type the drive and set allow
