@@ -461,25 +461,27 @@ bool MadePieceMatchesPlan(const std::wstring& piecePath,
     if (!sized || size != planned.Size)
         mismatch(L"size", std::to_wstring(planned.Size), sized ? std::to_wstring(size) : L"?");
 
+    // An info file that cannot be read gives empty values, which match nothing.
     const CIniSections info(infoPath);
-    std::wstring values[4];
-    const wchar_t* const keys[] = {kBaseWimHashKey, kSplitDataHashKey, kSplitNumKey, kIndexKey};
-    for (size_t i = 0; i < 4; ++i)
-        info.GetValue(kSplitFileInfoSection, keys[i], &values[i]);
+    std::wstring baseHash, pieceHash, pieceCount, index;
+    info.GetValue(kSplitFileInfoSection, kBaseWimHashKey, &baseHash);
+    info.GetValue(kSplitFileInfoSection, kSplitDataHashKey, &pieceHash);
+    info.GetValue(kSplitFileInfoSection, kSplitNumKey, &pieceCount);
+    info.GetValue(kSplitFileInfoSection, kIndexKey, &index);
     // The numbers as the splitter writes them ("%d"): any other text (a sign, a leading zero, a value past
     // the int range) is not the planned number, whatever a lenient reading would make of it.
-    const std::wstring count = std::to_wstring(planned.PieceCount);
-    const std::wstring index = std::to_wstring(planned.Index);
-    if (values[2] != count)
-        mismatch(kSplitNumKey, count, values[2]);
-    if (values[3] != index)
-        mismatch(kIndexKey, index, values[3]);
-    if (!IsHashText(values[1]))
-        mismatch(kSplitDataHashKey, kAnyHash, values[1]);
-    if (!IsHashText(values[0]) || (!imageHash.empty() && values[0] != imageHash))
-        mismatch(kBaseWimHashKey, imageHash.empty() ? kAnyHash : imageHash, values[0]);
+    const std::wstring plannedCount = std::to_wstring(planned.PieceCount);
+    const std::wstring plannedIndex = std::to_wstring(planned.Index);
+    if (pieceCount != plannedCount)
+        mismatch(kSplitNumKey, plannedCount, pieceCount);
+    if (index != plannedIndex)
+        mismatch(kIndexKey, plannedIndex, index);
+    if (!IsHashText(pieceHash))
+        mismatch(kSplitDataHashKey, kAnyHash, pieceHash);
+    if (!IsHashText(baseHash) || (!imageHash.empty() && baseHash != imageHash))
+        mismatch(kBaseWimHashKey, imageHash.empty() ? kAnyHash : imageHash, baseHash);
     if (matches)
-        *pieceImageHash = values[0];
+        *pieceImageHash = baseHash;
     return matches;
 }
 
