@@ -2,12 +2,17 @@
 // [/HashFile:<file>] /log:<file>". Each run N (from 1) records its command line and writes, named as the
 // splitter names them, the piece <n> into the split folder, the piece's info file beside it and, when
 // asked, the hash file. Like the splitter it writes nothing and exits with 10 when one of them exists
-// already. [Control] Writes<N>, else Writes: "all" (the default), "piece" (the piece only, as a run that
-// fails midway leaves it) or "none"; ExitCode<N>, else ExitCode, else 0.
+// already. The piece is as long as the splitter's piece <n> of the image (sparse past a short text that
+// names it); its info file holds the splitter's four keys, with a stand-in whole-image hash that follows
+// the image's size and first bytes. [Control] Writes<N>, else Writes: "all" (the default), "piece" (the
+// piece only, as a run that fails midway leaves it) or "none"; ExitCode<N>, else ExitCode, else 0; Size<N>,
+// Index<N>, SplitNum<N>, BaseWimHash<N> (else without the number) replace the piece's size and the info
+// file's values.
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
 
 #include <string>
@@ -50,12 +55,54 @@ UINT RunNumber() {
     return lines;
 }
 
-bool WriteNew(const std::wstring& path, const std::string& bytes) {
+// A new file of the bytes, then made `size` long when given (sparse past the bytes, or cut).
+bool WriteNew(const std::wstring& path, const std::string& bytes, LONGLONG size = -1) {
     handles::UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
-    return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+    if (!file || !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        return false;
+    if (size < 0)
+        return true;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    return SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
+}
+
+// 64 lower-case hexadecimal digits that follow the bytes (FNV-1a, four seeds): not a real digest, but one
+// image gives one text and another image another.
+std::string Digest(const std::string& bytes) {
+    std::string text;
+    for (unsigned long long seed = 1; seed <= 4; ++seed) {
+        unsigned long long h = 14695981039346656037ull ^ seed;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        char part[17];
+        snprintf(part, sizeof part, "%016llx", h);
+        text += part;
+    }
+    return text;
+}
+
+// The image's stand-in whole-image hash and its size; size 0 when it cannot be read.
+std::string ImageDigest(const std::wstring& image, unsigned long long* size) {
+    *size = 0;
+    handles::UniqueFile file(CreateFileW(image.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER length = {};
+    if (!file || !GetFileSizeEx(file.Get(), &length))
+        return Digest(std::string());
+    *size = static_cast<unsigned long long>(length.QuadPart);
+    std::string head(65536, '\0');
+    DWORD got = 0;
+    ReadFile(file.Get(), &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
+    head.resize(got);
+    return Digest(std::to_string(*size) + ":" + head);
+}
+
+std::string Narrow(const std::wstring& text) {
+    return winutil::WideToBytes(text, CP_ACP);
 }
 
 }  // namespace
@@ -80,14 +127,27 @@ int wmain() {
             ExitProcess(kOutputExists);
     }
 
+    unsigned long long imageSize = 0;
+    const std::string imageHash = ImageDigest(image, &imageSize);
+    const unsigned long long pieceCount = (imageSize + PieceSize - 1) / PieceSize;
+    const unsigned long long start = index > 0 ? (index - 1) * PieceSize : imageSize;
+    const unsigned long long rest = start < imageSize ? imageSize - start : 0;
+    const std::wstring size = RunControl(run, L"Size", std::to_wstring(rest < PieceSize ? rest : PieceSize).c_str());
+    const std::string baseHash =
+        Narrow(RunControl(run, L"BaseWimHash", std::wstring(imageHash.begin(), imageHash.end()).c_str()));
+    const std::wstring splitNum = RunControl(run, L"SplitNum", std::to_wstring(pieceCount).c_str());
+    const std::wstring infoIndex = RunControl(run, L"Index", std::to_wstring(index).c_str());
+
     const std::wstring writes = RunControl(run, L"Writes", L"all");
     const std::string name = winutil::WideToBytes(image, CP_UTF8);
     if (writes != L"none")
-        WriteNew(piece, "piece " + std::to_string(index) + " of " + name);
+        WriteNew(piece, "piece " + std::to_string(index) + " of " + name, _wtoi64(size.c_str()));
     if (writes == L"all") {
-        WriteNew(info, "info of piece " + std::to_string(index));
+        WriteNew(info, "[SplitFileInfo]\r\nBaseWimHash=" + baseHash +
+                           "\r\nSplitDataHash=" + Digest(imageHash + std::to_string(index)) +
+                           "\r\nSplitNum=" + Narrow(splitNum) + "\r\nIndex=" + Narrow(infoIndex) + "\r\n");
         if (!hash.empty())
-            WriteNew(hash, "hash of " + name);
+            WriteNew(hash, baseHash + std::string(1, '\0'));
     }
     ExitProcess(static_cast<UINT>(wcstoll(RunControl(run, L"ExitCode", L"0").c_str(), nullptr, 10)));
 }

@@ -52,6 +52,14 @@ struct SplitPiece {
     DWORD Index = 0;
 };
 
+// A piece as the plan has it: its number, the image's piece count and its size, all as the splitter must
+// record them in the piece and its info file.
+struct PlannedPiece {
+    DWORD Index = 0;
+    ULONGLONG PieceCount = 0;
+    ULONGLONG Size = 0;
+};
+
 // The disc at checked[made], or null (logged under `caller`) when the block does not name one.
 const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 
@@ -109,6 +117,17 @@ bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
 bool FindWimHashFile(const std::vector<std::wstring>& entries,
                      const std::wstring& pieceFolder,
                      std::wstring* hashFilePath);
+// Piece `index` (from 1) of an image of `imageSize` bytes cut at the splitter's piece size; a piece past the
+// image's end has size 0.
+PlannedPiece PlannedPieceOf(ULONGLONG imageSize, DWORD index);
+// True when a piece the splitter made and its info file are the planned piece: its size, the info file's
+// Index and SplitNum exactly as the splitter writes them, both hashes well formed, and the whole-image hash
+// the given one unless that is empty. *pieceImageHash receives that hash of a matching piece. Every
+// difference is logged with what was expected and what was found.
+bool MadePieceMatchesPlan(const std::wstring& piecePath,
+                          const PlannedPiece& planned,
+                          const std::wstring& imageHash,
+                          std::wstring* pieceImageHash);
 // Makes a fresh piece folder under the temporary folder and names it in g_pieceFolder; an earlier one is
 // removed first.
 bool CreatePieceFolder();

@@ -237,6 +237,70 @@ const std::wstring& PrepareBoxText(PrepareBox box) {
     }
 }
 
+// Sets up this attempt's worker and its argument for the disc's route. False when the route cannot start;
+// the page has then stored or posted what comes next.
+bool ChooseRoute(HWND page,
+                 MkDiscDlgData& block,
+                 DiscPrepareParam* discArgument,
+                 IsoPrepareParam* isoArgument,
+                 PrepareParam* param) {
+    param->LangIniPath = block.LangIniPath;
+    std::wstring toolPath;
+    if (!IsBootableIsoNeeded(block, &toolPath)) {
+        discArgument->Block = &block;
+        discArgument->InfoFilePath = &s_page.infoFilePath;
+        discArgument->ListFilePath = &s_page.listFilePath;
+        discArgument->MadeFileCount = &s_page.madeFileCount;
+        discArgument->MadeFiles = s_page.madeFiles.data();
+        discArgument->MadeFileCapacity = kMadeFileCapacity;
+        param->Func = PrepareOfBrningDiscCapsulated;
+        param->Argument = discArgument;
+        return true;
+    }
+    if (!CreateBootableIsoPath()) {
+        Log(kDlgProc);
+        Finish(page, MkDiscResult_Failure, MkDiscDetail_None);
+        return false;
+    }
+    if (!CheckFreeSizeToCreateBootableIso()) {
+        // The same disc's page opens again, unless an earlier attempt stored a failure.
+        Box(page, FreeSpaceText(), MB_OK | MB_ICONERROR);
+        PostForward(page);
+        return false;
+    }
+    isoArgument->Block = &block;
+    isoArgument->InfoFilePath = &s_page.infoFilePath;
+    isoArgument->ListFilePath = &s_page.listFilePath;
+    isoArgument->ToolPath = toolPath;
+    param->Func = PrepareOfBrningDiscCapsulated_FilesBootableToIso;
+    param->Argument = isoArgument;
+    return true;
+}
+
+// After a failed attempt: what it made goes, and the route's box offers Retry. True for Retry; after Cancel
+// the failure is stored and posted.
+bool RetryAfterFailedPreparation(HWND page, MkDiscDlgData& block, const PrepareDecision& decision) {
+    if (decision.box == PrepareBox::IsoFailed)
+        Log(kDlgProc, g_bootIsoPath);
+    else if (decision.box == PrepareBox::PrepareFailed)
+        Log(kDlgProc);
+    DeleteJobFiles();
+    if (decision.deleteMadeFiles) {
+        DeleteMadeFiles(s_page.madeFiles.data(), &s_page.madeFileCount, true);
+        RemovePieceFolder();
+    }
+    if (decision.deleteWorkFolder)
+        DeleteWorkFolderToMakeBootableIso();
+    if (decision.storeBeforeBox) {
+        *block.Result = MkDiscResult_Failure;
+        *block.Detail = decision.cancelDetail;
+    }
+    if (Box(page, WithDiscName(PrepareBoxText(decision.box)), MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY)
+        return true;
+    Finish(page, MkDiscResult_Failure, decision.cancelDetail);
+    return false;
+}
+
 // One preparation attempt after another until the disc is ready, the user cancels or the route fails.
 void Prepare(HWND page) {
     MkDiscDlgData& block = *s_page.block;
@@ -248,62 +312,15 @@ void Prepare(HWND page) {
         DiscPrepareParam discArgument;
         IsoPrepareParam isoArgument;
         PrepareParam param;
-        param.LangIniPath = block.LangIniPath;
-        std::wstring toolPath;
-        if (IsBootableIsoNeeded(block, &toolPath)) {
-            if (!CreateBootableIsoPath()) {
-                Log(kDlgProc);
-                Finish(page, MkDiscResult_Failure, MkDiscDetail_None);
-                return;
-            }
-            if (!CheckFreeSizeToCreateBootableIso()) {
-                // The same disc's page opens again, unless an earlier attempt stored a failure.
-                Box(page, FreeSpaceText(), MB_OK | MB_ICONERROR);
-                PostForward(page);
-                return;
-            }
-            isoArgument.Block = &block;
-            isoArgument.InfoFilePath = &s_page.infoFilePath;
-            isoArgument.ListFilePath = &s_page.listFilePath;
-            isoArgument.ToolPath = toolPath;
-            param.Func = PrepareOfBrningDiscCapsulated_FilesBootableToIso;
-            param.Argument = &isoArgument;
-        } else {
-            discArgument.Block = &block;
-            discArgument.InfoFilePath = &s_page.infoFilePath;
-            discArgument.ListFilePath = &s_page.listFilePath;
-            discArgument.MadeFileCount = &s_page.madeFileCount;
-            discArgument.MadeFiles = s_page.madeFiles.data();
-            discArgument.MadeFileCapacity = kMadeFileCapacity;
-            param.Func = PrepareOfBrningDiscCapsulated;
-            param.Argument = &discArgument;
-        }
-
-        const int result = MiniPrgrss::Run(Frame(page), &param);
-        const PrepareDecision decision = DecidePrepareResult(result);
+        if (!ChooseRoute(page, block, &discArgument, &isoArgument, &param))
+            return;
+        const PrepareDecision decision = DecidePrepareResult(MiniPrgrss::Run(Frame(page), &param));
         if (decision.startEngine) {
             StartEngine(page);
             return;
         }
-        if (decision.box == PrepareBox::IsoFailed)
-            Log(kDlgProc, g_bootIsoPath);
-        else if (decision.box == PrepareBox::PrepareFailed)
-            Log(kDlgProc);
-        DeleteJobFiles();
-        if (decision.deleteMadeFiles) {
-            DeleteMadeFiles(s_page.madeFiles.data(), &s_page.madeFileCount, true);
-            RemovePieceFolder();
-        }
-        if (decision.deleteWorkFolder)
-            DeleteWorkFolderToMakeBootableIso();
-        if (decision.storeBeforeBox) {
-            *block.Result = MkDiscResult_Failure;
-            *block.Detail = decision.cancelDetail;
-        }
-        if (Box(page, WithDiscName(PrepareBoxText(decision.box)), MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY)
-            continue;
-        Finish(page, MkDiscResult_Failure, decision.cancelDetail);
-        return;
+        if (!RetryAfterFailedPreparation(page, block, decision))
+            return;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <unordered_set>
 
 #include "MakeDisc.h"
@@ -13,6 +14,7 @@
 #include "core/common/Common.h"
 #include "core/common/Log.h"
 #include "core/discset/RcvData.h"
+#include "core/ini/BaseIniMgr.h"
 #include "core/ini/Settings.h"
 #include "core/services/FileLocation.h"
 #include "core/services/MessageBoxes.h"
@@ -30,16 +32,28 @@ constexpr wchar_t kGetTargetSplitWimFileData[] = L"MkDiscDlg::GetTargetSplitWimF
 constexpr wchar_t kFindWimHashFile[] = L"MkDiscDlg::FindWimHashFile";
 constexpr wchar_t kRemovePieceFolder[] = L"MkDiscDlg::RemovePieceFolder";
 constexpr wchar_t kSplitToolLog[] = L"Orvelle\\Zarvik\\Brenlow\\Harlune.log";
+// The splitter's info file of a piece.
+constexpr wchar_t kSplitFileInfoSection[] = L"SplitFileInfo";
+constexpr wchar_t kBaseWimHashKey[] = L"BaseWimHash";
+constexpr wchar_t kSplitDataHashKey[] = L"SplitDataHash";
+constexpr wchar_t kSplitNumKey[] = L"SplitNum";
+constexpr wchar_t kIndexKey[] = L"Index";
+// What the log names as expected of a hash that only has to be well formed.
+constexpr wchar_t kAnyHash[] = L"SHA-256";
 // Room of one plan entry, terminator included.
 constexpr size_t kEntryChars = 260;
 constexpr size_t kMaxEntryChars = kEntryChars - 1;
 
-// The plan of an image task's data folder for a disc type, its pieces in the current piece folder. The one
-// place the planner is asked.
-bool PlanOf(const std::wstring& dataFolder, int discType, const std::wstring& logText, TamselSet::RcvDataPlan* plan) {
+// The plan of an image task's data folder for a disc type, its pieces in the given folder (none named: the
+// temporary folder itself). The one place the planner is asked.
+bool PlanOf(const std::wstring& dataFolder,
+            int discType,
+            const std::wstring& logText,
+            const std::wstring& pieceFolder,
+            TamselSet::RcvDataPlan* plan) {
     TamselSet::RcvDataSettings settings = TamselSet::RcvDataSettingsFor(discType, logText);
-    if (!g_pieceFolder.empty())
-        settings.PieceFolder = g_pieceFolder;
+    if (!pieceFolder.empty())
+        settings.PieceFolder = pieceFolder;
     *plan = TamselSet::GetRcvDataInfo(dataFolder, settings);
     if (plan->ItemOverDisc)
         ShowBuiltInMessageBox(nullptr, TamselSet::kOversizeMessage, MB_OK | MB_ICONERROR);
@@ -125,6 +139,183 @@ void CreateSplitToolLogFolder(const std::wstring& logPath) {
         CreateDirectoryW(logPath.substr(0, cut).c_str(), nullptr);
 }
 
+// The whole-image hash that the first piece made in this run recorded, by the image's path in upper case.
+// Pieces of one set that carry another hash were cut from another image and cannot be merged with the
+// others, so they must never reach a disc. Only the preparation's worker thread uses it, one at a time.
+std::map<std::wstring, std::wstring> s_imageHashes;
+
+// The splitter and the exit codes that mean it made its piece.
+struct SplitTool {
+    std::wstring Path;
+    std::vector<int> SuccessCodes;
+};
+
+// The made-file list of the page, filled as the runs are asked for.
+struct MadeFileList {
+    DWORD* Count;
+    std::wstring* Files;
+    DWORD Capacity;
+};
+
+bool FileSizeOf(const std::wstring& path, ULONGLONG* size) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// A SHA-256 as the splitter writes it: 64 lower-case hexadecimal digits.
+bool IsHashText(const std::wstring& text) {
+    return text.size() == 64 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
+}
+
+std::wstring DataFolderOf(const DiscData& disc) {
+    std::wstring folder = disc.Folder;
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    return folder;
+}
+
+// The disc's plan, its pieces in the piece folder, and the image it was made from: the information file's
+// name with "wim". The image must still be the size it had when the disc set was planned, or the set's discs
+// would hold other pieces than their count was made for.
+bool PlanTheImage(const MkDiscDlgData& block,
+                  const DiscData& disc,
+                  const std::wstring& folder,
+                  TamselSet::RcvDataPlan* plan,
+                  std::wstring* imagePath) {
+    std::vector<std::wstring> firstLine;
+    if (!PlanOf(folder, block.DiscType, block.ActIniPath, g_pieceFolder, plan) || !PlanLine(*plan, 0, &firstLine) ||
+        firstLine.empty()) {
+        Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
+        return false;
+    }
+    *imagePath = RenameExtension(firstLine.front(), L".wim");
+    if (imagePath->empty() || !winutil::FileExists(*imagePath)) {
+        Log(kMakeSplitWimFile, imagePath->empty() ? firstLine.front() : *imagePath);
+        return false;
+    }
+    if (plan->ImageSize != disc.ImageSize) {
+        Log(kMakeSplitWimFile, *imagePath);
+        Log(kMakeSplitWimFile,
+            LogPair(L"image size", LogPair(std::to_wstring(disc.ImageSize), std::to_wstring(plan->ImageSize))));
+        return false;
+    }
+    return true;
+}
+
+// The configured splitter, which must exist, and its success codes, of which there must be one at least.
+bool ReadSplitTool(SplitTool* tool) {
+    tool->Path = g_ActAppData.SplitWimToolPath;
+    if (tool->Path.empty() || !winutil::PathExists(tool->Path)) {
+        Log(kMakeSplitWimFile, tool->Path);
+        return false;
+    }
+    const std::wstring& codeList = g_ActAppData.SplitWimToolSccssExitCodeList;
+    DWORD codeCount = 0;
+    if (!Orvelle::Vessa::Common::ParseNumberList(nullptr, codeList.c_str(), &codeCount) || codeCount == 0) {
+        Log(kMakeSplitWimFile, codeList);
+        return false;
+    }
+    tool->SuccessCodes.assign(codeCount, 0);
+    if (!Orvelle::Vessa::Common::ParseNumberList(tool->SuccessCodes.data(), codeList.c_str(), &codeCount) ||
+        codeCount == 0) {
+        Log(kMakeSplitWimFile, codeList);
+        return false;
+    }
+    tool->SuccessCodes.resize(codeCount);
+    return true;
+}
+
+// The disc's line of the plan: its pieces, and the hash file when the disc carries it.
+bool DiscPieces(const TamselSet::RcvDataPlan& plan,
+                const DiscData& disc,
+                const std::wstring& folder,
+                std::wstring* hashFilePath,
+                std::vector<SplitPiece>* pieces) {
+    std::vector<std::wstring> entries;
+    if (!PlanLine(plan, disc.DiscNumber, &entries)) {
+        Log(kMakeSplitWimFile, LogPair(folder, LogHex(disc.DiscNumber)));
+        return false;
+    }
+    if (!FindWimHashFile(entries, g_pieceFolder, hashFilePath))
+        return false;
+    if (!GetTargetSplitWimFileData(entries, g_pieceFolder, *hashFilePath, pieces)) {
+        Log(kMakeSplitWimFile, entries.empty() ? std::wstring() : entries.front());
+        return false;
+    }
+    return true;
+}
+
+// Entered before the run, so a failed run's partial files are deleted with the others.
+bool EnterMadeFiles(const std::vector<std::wstring>& paths, MadeFileList* made) {
+    for (const std::wstring& path : paths) {
+        if (*made->Count >= made->Capacity) {
+            Log(kMakeSplitWimFile, LogHexPath(made->Capacity, path));
+            return false;
+        }
+        made->Files[(*made->Count)++] = path;
+    }
+    return true;
+}
+
+// One run of the splitter for one piece (with the hash file when given): it must end with a success code
+// and leave the piece and its info file.
+bool MakePiece(const SplitTool& tool,
+               const std::wstring& imagePath,
+               const SplitPiece& piece,
+               const std::wstring& hashFilePath,
+               const std::wstring& logPath,
+               MadeFileList* made) {
+    const size_t slash = piece.Path.rfind(L'\\');
+    const std::wstring splitFolder = slash == std::wstring::npos ? std::wstring() : piece.Path.substr(0, slash);
+    const std::wstring arguments = SplitArguments(imagePath, splitFolder, piece.Index, hashFilePath, logPath);
+    const std::wstring infoPath = MakeInfFilePath(piece.Path);
+    std::vector<std::wstring> files;
+    if (!hashFilePath.empty())
+        files.push_back(hashFilePath);
+    files.push_back(piece.Path);
+    files.push_back(infoPath);
+    if (!EnterMadeFiles(files, made))
+        return false;
+
+    handles::ProcessHandles process;
+    DWORD exitCode = 0;
+    if (!ExecuteFile(tool.Path, arguments, true, &process, &exitCode)) {
+        Log(kMakeSplitWimFile, LogPair(tool.Path, arguments));
+        return false;
+    }
+    if (std::find(tool.SuccessCodes.begin(), tool.SuccessCodes.end(), static_cast<int>(exitCode)) ==
+        tool.SuccessCodes.end()) {
+        Log(kMakeSplitWimFile, LogPair(tool.Path, arguments));
+        Log(kMakeSplitWimFile, LogHex(exitCode));
+        return false;
+    }
+    for (const std::wstring* path : {&piece.Path, &infoPath}) {
+        if (!winutil::FileExists(*path)) {
+            Log(kMakeSplitWimFile, *path);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The piece just made must be the planned piece of the image planned for the set, and carry the whole-image
+// hash of the pieces made before it in this run; the first one sets that hash.
+bool PieceOfPlannedImage(const std::wstring& imagePath, const SplitPiece& piece, ULONGLONG plannedImageSize) {
+    const std::wstring key = UpperCase(imagePath);
+    const auto recorded = s_imageHashes.find(key);
+    const std::wstring expectedHash = recorded == s_imageHashes.end() ? std::wstring() : recorded->second;
+    std::wstring pieceHash;
+    if (!MadePieceMatchesPlan(piece.Path, PlannedPieceOf(plannedImageSize, piece.Index), expectedHash, &pieceHash))
+        return false;
+    if (recorded == s_imageHashes.end())
+        s_imageHashes.emplace(key, pieceHash);
+    return true;
+}
+
 }  // namespace
 
 std::wstring SplitToolLogPath() {
@@ -163,7 +354,7 @@ bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
         return false;
     }
     TamselSet::RcvDataPlan plan;
-    return PlanOf(dataFolder, discType, logText, &plan) && PlanLine(plan, line, entries);
+    return PlanOf(dataFolder, discType, logText, g_pieceFolder, &plan) && PlanLine(plan, line, entries);
 }
 
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
@@ -245,6 +436,59 @@ void RemovePieceFolder() {
     g_pieceFolder.clear();
 }
 
+PlannedPiece PlannedPieceOf(ULONGLONG imageSize, DWORD index) {
+    PlannedPiece piece;
+    piece.Index = index;
+    piece.PieceCount = imageSize / PieceSize + (imageSize % PieceSize != 0 ? 1 : 0);
+    const ULONGLONG start = index > 0 ? (static_cast<ULONGLONG>(index) - 1) * PieceSize : imageSize;
+    if (index > 0 && start < imageSize)
+        piece.Size = std::min<ULONGLONG>(PieceSize, imageSize - start);
+    return piece;
+}
+
+bool MadePieceMatchesPlan(const std::wstring& piecePath,
+                          const PlannedPiece& planned,
+                          const std::wstring& imageHash,
+                          std::wstring* pieceImageHash) {
+    pieceImageHash->clear();
+    const std::wstring infoPath = MakeInfFilePath(piecePath);
+    bool matches = true;
+    auto mismatch = [&](const wchar_t* what, const std::wstring& expected, const std::wstring& found) {
+        if (matches)
+            Log(kMakeSplitWimFile, infoPath);
+        Log(kMakeSplitWimFile, LogPair(what, LogPair(expected, found.empty() ? L"(none)" : found)));
+        matches = false;
+    };
+
+    ULONGLONG size = 0;
+    const bool sized = FileSizeOf(piecePath, &size);
+    if (!sized || size != planned.Size)
+        mismatch(L"size", std::to_wstring(planned.Size), sized ? std::to_wstring(size) : L"?");
+
+    // An info file that cannot be read gives empty values, which match nothing.
+    const CIniSections info(infoPath);
+    std::wstring baseHash, pieceHash, pieceCount, index;
+    info.GetValue(kSplitFileInfoSection, kBaseWimHashKey, &baseHash);
+    info.GetValue(kSplitFileInfoSection, kSplitDataHashKey, &pieceHash);
+    info.GetValue(kSplitFileInfoSection, kSplitNumKey, &pieceCount);
+    info.GetValue(kSplitFileInfoSection, kIndexKey, &index);
+    // The numbers as the splitter writes them ("%d"): any other text (a sign, a leading zero, a value past
+    // the int range) is not the planned number, whatever a lenient reading would make of it.
+    const std::wstring plannedCount = std::to_wstring(planned.PieceCount);
+    const std::wstring plannedIndex = std::to_wstring(planned.Index);
+    if (pieceCount != plannedCount)
+        mismatch(kSplitNumKey, plannedCount, pieceCount);
+    if (index != plannedIndex)
+        mismatch(kIndexKey, plannedIndex, index);
+    if (!IsHashText(pieceHash))
+        mismatch(kSplitDataHashKey, kAnyHash, pieceHash);
+    if (!IsHashText(baseHash) || (!imageHash.empty() && baseHash != imageHash))
+        mismatch(kBaseWimHashKey, imageHash.empty() ? kAnyHash : imageHash, baseHash);
+    if (matches)
+        *pieceImageHash = baseHash;
+    return matches;
+}
+
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
     if (!block || !madeFileCount || !madeFiles) {
         Log(kMakeSplitWimFile);
@@ -256,100 +500,26 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
     // anybody else) of the same names are never met, overwritten or deleted.
     if (!disc || !CreatePieceFolder())
         return false;
-    std::wstring folder = disc->Folder;
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
+    const std::wstring folder = DataFolderOf(*disc);
 
-    // The image the plan was made from: the information file's name with "wim".
     TamselSet::RcvDataPlan plan;
-    std::vector<std::wstring> firstLine;
-    if (!PlanOf(folder, block->DiscType, block->ActIniPath, &plan) || !PlanLine(plan, 0, &firstLine) ||
-        firstLine.empty()) {
-        Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
-        return false;
-    }
-    const std::wstring imagePath = RenameExtension(firstLine.front(), L".wim");
-    if (imagePath.empty() || !winutil::FileExists(imagePath)) {
-        Log(kMakeSplitWimFile, imagePath.empty() ? firstLine.front() : imagePath);
-        return false;
-    }
-
-    const std::wstring& toolPath = g_ActAppData.SplitWimToolPath;
-    if (toolPath.empty() || !winutil::PathExists(toolPath)) {
-        Log(kMakeSplitWimFile, toolPath);
-        return false;
-    }
-
-    const std::wstring& codeList = g_ActAppData.SplitWimToolSccssExitCodeList;
-    DWORD codeCount = 0;
-    if (!Orvelle::Vessa::Common::ParseNumberList(nullptr, codeList.c_str(), &codeCount) || codeCount == 0) {
-        Log(kMakeSplitWimFile, codeList);
-        return false;
-    }
-    std::vector<int> codes(codeCount);
-    if (!Orvelle::Vessa::Common::ParseNumberList(codes.data(), codeList.c_str(), &codeCount) || codeCount == 0) {
-        Log(kMakeSplitWimFile, codeList);
-        return false;
-    }
-    codes.resize(codeCount);
-
-    std::vector<std::wstring> entries;
-    if (!PlanLine(plan, disc->DiscNumber, &entries)) {
-        Log(kMakeSplitWimFile, LogPair(folder, LogHex(disc->DiscNumber)));
-        return false;
-    }
+    std::wstring imagePath;
+    SplitTool tool;
     std::wstring hashFilePath;
-    if (!FindWimHashFile(entries, g_pieceFolder, &hashFilePath))
-        return false;
     std::vector<SplitPiece> pieces;
-    if (!GetTargetSplitWimFileData(entries, g_pieceFolder, hashFilePath, &pieces)) {
-        Log(kMakeSplitWimFile, entries.empty() ? std::wstring() : entries.front());
+    if (!PlanTheImage(*block, *disc, folder, &plan, &imagePath) || !ReadSplitTool(&tool) ||
+        !DiscPieces(plan, *disc, folder, &hashFilePath, &pieces))
         return false;
-    }
 
     const std::wstring logPath = SplitToolLogPath();
     if (!pieces.empty())
         CreateSplitToolLogFolder(logPath);
+    MadeFileList made{madeFileCount, madeFiles, capacity};
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const SplitPiece& piece = pieces[i];
-        const size_t slash = piece.Path.rfind(L'\\');
-        const std::wstring splitFolder = slash == std::wstring::npos ? std::wstring() : piece.Path.substr(0, slash);
         const bool withHash = i == 0 && !hashFilePath.empty();
-        const std::wstring arguments =
-            SplitArguments(imagePath, splitFolder, piece.Index, withHash ? hashFilePath : std::wstring(), logPath);
-
-        // Entered before the run, so a failed run's partial files are deleted with the others.
-        const std::wstring infoPath = piece.Path + L".inf";
-        std::vector<std::wstring> made;
-        if (withHash)
-            made.push_back(hashFilePath);
-        made.push_back(piece.Path);
-        made.push_back(infoPath);
-        for (const std::wstring& path : made) {
-            if (*madeFileCount >= capacity) {
-                Log(kMakeSplitWimFile, LogHexPath(capacity, path));
-                return false;
-            }
-            madeFiles[(*madeFileCount)++] = path;
-        }
-
-        handles::ProcessHandles process;
-        DWORD exitCode = 0;
-        if (!ExecuteFile(toolPath, arguments, true, &process, &exitCode)) {
-            Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
+        if (!MakePiece(tool, imagePath, pieces[i], withHash ? hashFilePath : std::wstring(), logPath, &made) ||
+            !PieceOfPlannedImage(imagePath, pieces[i], disc->ImageSize))
             return false;
-        }
-        if (std::find(codes.begin(), codes.end(), static_cast<int>(exitCode)) == codes.end()) {
-            Log(kMakeSplitWimFile, LogPair(toolPath, arguments));
-            Log(kMakeSplitWimFile, LogHex(exitCode));
-            return false;
-        }
-        for (const std::wstring* path : {&piece.Path, &infoPath}) {
-            if (!winutil::FileExists(*path)) {
-                Log(kMakeSplitWimFile, *path);
-                return false;
-            }
-        }
     }
     return true;
 }

@@ -551,6 +551,111 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
     EXPECT_EQ(exitCode, 0u);
 }
 
+// Sizes the image file without writing; bytes past its old end read as zeros.
+bool ResizeImage(const std::wstring& image, ULONGLONG size) {
+    HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
+}
+
+// The splitter cuts 2 GiB pieces whatever the piece size setting says: with any other, the image's discs
+// would not hold the image, so its set is not offered and nothing is made or recorded.
+TEST_F(WizardRun, AnImageSetWithAnotherPieceSizeIsNotOffered) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 2200 * kMiB));
+    struct Case {
+        const wchar_t* pieceMiB;
+        const wchar_t* dvd1MiB;
+    };
+    // One planned piece on a disc that holds the image, and one planned 1 GiB piece per disc.
+    const Case cases[] = {{L"3000", L"8000"}, {L"1024", L"1100"}};
+    const std::vector<std::wstring> act = act_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Wide2Utf8(c.pieceMiB));
+        act_ = act;
+        SetAct(L"DVD1_Size", c.dvd1MiB);
+        act_.insert(std::find(act_.begin(), act_.end(), L"[RecoveryData]") + 1,
+                    std::wstring(L"SplitWimFileSize_MB=") + c.pieceMiB);
+        WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                  L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+        ASSERT_TRUE(Start());
+        boxes_->Expect({IDOK});
+        ASSERT_TRUE(boxes_->WaitForBoxes(1, kPageMs));
+        DWORD exitCode = 1234;
+        ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
+        EXPECT_EQ(exitCode, 2u);
+        const std::vector<testsupport::SeenBox> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"No disc set.");
+        EXPECT_EQ(EngineRuns(), 0u);
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
+}
+
+// An image that grew after the select page planned its set: the disc planned for the smaller image would
+// carry only the first of the grown image's pieces, so the split fails, Retry fails the same way, and
+// nothing is made or recorded.
+TEST_F(WizardRun, AnImageThatGrewAfterTheSetWasPlannedIsNotWritten) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+    SetAct(L"DVD1_Size", L"8000");
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    ASSERT_TRUE(ResizeImage(recovery + L"\\recovery.wim", 2200 * kMiB));
+    MakeDiscThroughBoxes(
+        page, {IDRETRY, IDCANCEL},
+        {L"Splitting the image for Recovery 1 failed.", L"Splitting the image for Recovery 1 failed."});
+    EXPECT_EQ(EngineRuns(), 0u);
+    Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+    EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+    EXPECT_TRUE(Tree(tmp_).empty());
+}
+
+// An image rewritten at the same size after its first disc was made: the splitter's second piece carries
+// another whole-image hash than the first disc's, so it would never merge with it. The second disc fails its
+// split and only the first stays recorded.
+TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 2048 * kMiB + 64 * kMiB));  // one piece per disc
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    Page next = Page::None;
+    HWND second = nullptr;
+    ASSERT_TRUE(MakeDisc(page, &next, &second));
+    ASSERT_EQ(next, Page::Make);
+    ASSERT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    {
+        HANDLE image = CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(image, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        const BOOL ok = WriteFile(image, "rewritten", 9, &written, nullptr);
+        CloseHandle(image);
+        ASSERT_TRUE(ok && written == 9);
+    }
+    MakeDiscThroughBoxes(second, {IDCANCEL}, {L"Splitting the image for Recovery 2 failed."});
+    EXPECT_EQ(EngineRuns(), 1u);
+    Finish(L"A disc failed.", L"Recovery 1: written\r\nRecovery 2: split failed\r\n");
+    EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_2.flg"));
+    EXPECT_EQ(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+    EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_2", L"Completed"), L"1");
+    EXPECT_TRUE(Tree(tmp_).empty());
+}
+
 struct FilesCase {
     const char* name;
     int discType;  // the select page offers the smallest type the drive and set allow

@@ -45,9 +45,10 @@ struct PlanItem {
 };
 
 // The sizes a plan needs. 0 is no size: a setting of 0 or one that did not fit reads as 0 (the reserve for
-// the hash file matters only when there is one).
+// the hash file matters only when there is one). The splitter cuts pieces of its own size whatever the
+// setting says, so a plan with any other piece size would put other pieces on the discs than it counted.
 bool UsableSizes(const RcvDataSettings& settings) {
-    return settings.WritableSize != 0 && settings.PieceSize != 0 && settings.PieceInfoSize != 0 &&
+    return settings.WritableSize != 0 && settings.PieceSize == ::PieceSize && settings.PieceInfoSize != 0 &&
            (settings.HashFileSize != 0 || settings.HashFileName.empty());
 }
 
@@ -154,6 +155,8 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
     }
     if (plan->Discs.empty())
         plan->Discs.emplace_back();
+    if (isImage)
+        plan->ImageSize = fileSize;
 
     // Pieces are produced one at a time: a small piece size can give very many of them.
     const ULONGLONG itemCount = isImage ? (fileSize + settings.PieceSize - 1) / settings.PieceSize : 1;

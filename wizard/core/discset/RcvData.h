@@ -32,6 +32,7 @@ struct RcvDataPlan {
     DWORD FileCount = 0;
     std::vector<std::vector<std::wstring>> Discs;  // the paths on each disc, in planning order
     ULONGLONG RunningTotal = 0;                    // bytes planned on the last disc
+    ULONGLONG ImageSize = 0;                       // the image's size as it was planned
 
     DWORD DiscCount() const { return static_cast<DWORD>(Discs.size()); }
     // One line per disc, TAB between its paths, LF after each line and one more at the end.

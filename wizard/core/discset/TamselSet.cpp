@@ -204,6 +204,7 @@ bool CheckTask(FileChecks* checks,
                 return false;
             }
             task->DiscCount = plan.DiscCount();
+            task->ImageSize = plan.ImageSize;
             return true;
         }
         case TaskType_Files:
@@ -468,6 +469,7 @@ DiscData MakeDiscData(const TaskData& task, DWORD discNumber, DWORD setDiscIndex
     disc.ExclusionList = task.ExclusionList;
     disc.Flag = FlagFilePath(task, discNumber);
     disc.SetDiscIndex = setDiscIndex;
+    disc.ImageSize = task.ImageSize;
     return disc;
 }
 

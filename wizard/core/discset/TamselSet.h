@@ -35,6 +35,7 @@ struct TaskData {
     std::vector<BYTE> WrittenFlags;
     DWORD RemainingCount = 0;
     DWORD DiscCount = 0;
+    ULONGLONG ImageSize = 0;  // an Image task's image as its discs were planned
 
     bool HasWrittenFlags() const { return !WrittenFlags.empty(); }
     // Rebuilds the written flags from the flag files; a task without a flag path is left alone.
@@ -93,6 +94,8 @@ struct DiscData {
     // Position among all discs of its set and disc type (tasks in order, each task's discs in order), from
     // 0: it names the disc's section of the state INI.
     DWORD SetDiscIndex = 0;
+    // An Image task's image as its discs were planned: the pieces made for the disc must be those of this size.
+    ULONGLONG ImageSize = 0;
 };
 
 namespace TamselSet {

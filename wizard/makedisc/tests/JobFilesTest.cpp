@@ -338,14 +338,13 @@ TEST_F(JobFiles, IsoListTakesAnImageByItsLongNameOnly) {
 }
 
 TEST_F(JobFiles, ImageListFollowsThePlan) {
-    // 1 MiB pieces of a 3 MiB image on 2 MiB discs: the information file, its companions, the hash file and
-    // the first piece on disc 0, then one piece per disc.
-    g_ActOptclDiscData.DVD1_Size = 2;
-    g_ActRcvDataData.SplitWimFileSize_MB = 1;
+    // Three pieces of a sparse image on discs of room for one: the information file, its companions, the
+    // hash file and the first piece on disc 0, then one piece per disc.
+    g_ActOptclDiscData.DVD1_Size = 2100;
     g_ActRcvDataData.WimHashFileName = L"recovery.hash";
     g_ActRcvDataData.Inf_ImageInfo_32.clear();
     g_ActRcvDataData.Inf_ImageInfo_64.clear();
-    ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * 1048576));
+    ASSERT_TRUE(MakeRecoveryFolder(data_, 2 * 2147483648ull + 1048576));
     const std::wstring t = Temp();
     struct Case {
         DWORD disc;

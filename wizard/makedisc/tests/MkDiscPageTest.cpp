@@ -155,22 +155,24 @@ class MkDiscPage : public MakeDiscTest {
     bool Posted(size_t n) {
         return PumpUntil([&] { return g_posted.size() >= n; });
     }
-    // An image disc of two pieces on one DVD, split by the splitter stand-in.
+    // An image disc of two pieces on one DVD (a sparse image of 2 GiB and 1 MiB), split by the splitter
+    // stand-in.
     void UseImageDisc() {
         g_ActRcvDataData.Inf_ImageInfo_32.clear();
         g_ActRcvDataData.Inf_ImageInfo_64.clear();
         g_ActRcvDataData.WimHashFileName = L"recovery.hash";
-        g_ActRcvDataData.SplitWimFileSize_MB = 1;
-        g_ActOptclDiscData.DVD1_Size = 3;
+        g_ActOptclDiscData.DVD1_Size = 4300;
         g_ActAppData.SplitWimToolSccssExitCodeList = L"0";
         recovery_ = dir_ / L"recovery";
-        ASSERT_TRUE(discsettest::MakeRecoveryFolder(recovery_, 2 * 1048576));
+        constexpr ULONGLONG kImageSize = 2049ull * 1048576;
+        ASSERT_TRUE(discsettest::MakeRecoveryFolder(recovery_, kImageSize));
         splitter_ = dir_ / L"splitter.exe";
         DeleteFileW((splitter_ + L".calls").c_str());
         DeleteFileW((splitter_ + L".ctl").c_str());
         ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_splitter.exe"), splitter_));
         g_ActAppData.SplitWimToolPath = splitter_;
         DiscData disc = FilesDisc(recovery_, TaskType_Image);
+        disc.ImageSize = kImageSize;
         disc.Message = message_;
         disc.Name = L"Recovery 1";
         Block(disc, DVD1);
@@ -487,8 +489,10 @@ TEST_F(MkDiscPage, NothingTheWizardMadeStaysInTheTemporaryFolderOnceTheDiscEnds)
                 (std::vector<std::wstring>{L"recovery.002", L"recovery.002.inf", L"recovery.crc", L"recovery.hash",
                                            L"recovery.inf", L"recovery.kq", L"recovery.tzr", L"recovery.tzr.inf"}),
                 written);
-            EXPECT_EQ("piece 2 of " + testsupport::Wide2Utf8(recovery_ + L"\\recovery.wim"),
-                      ReadBytes(discFolder + L"\\recovery.002"));
+            const std::string second = ReadBytes(discFolder + L"\\recovery.002");
+            const std::string named = "piece 2 of " + testsupport::Wide2Utf8(recovery_ + L"\\recovery.wim");
+            EXPECT_EQ(1048576u, second.size());
+            EXPECT_EQ(named, second.substr(0, named.size()));
         }
 
         SendMessageW(page_, WM_PAGE_CLOSE, 0, 0);

@@ -107,6 +107,7 @@ TEST_F(Prepare, AnImageDiscIsSplitThenListedAndTheEngineWritesThePieces) {
         ASSERT_TRUE(MakeFile(Temp() + L"\\" + name, "stale"));
 
     DiscData disc = FilesDisc(data_, TaskType_Image);
+    disc.ImageSize = image.size();
     ASSERT_EQ(PrepareResult_Ready, RunOrdinary(disc)) << testing::PrintToString(LoggedFunctions());
     // The pieces are made in a folder of their own in the temporary folder.
     const std::wstring pieces = g_pieceFolder;
@@ -145,6 +146,7 @@ TEST_F(Prepare, EveryResultOfTheOrdinaryWorker) {
     g_ActAppData.SplitWimToolPath = dir_ / L"absent.exe";
     DiscData image = FilesDisc(data_, TaskType_Image);
     image.DiscNumber = 0;
+    image.ImageSize = 1000;
     EXPECT_EQ(PrepareResult_SplitFailed, RunOrdinary(image));
     EXPECT_EQ(0u, count_);
     EXPECT_TRUE(QvzFiles().empty());

@@ -11,6 +11,7 @@
 #include "StandIns.h"
 #include "core/ini/Settings.h"
 #include "makedisc/MkDiscRules.h"
+#include "winutil/Handles.h"
 
 using namespace discsettest;
 using namespace makedisctest;
@@ -18,6 +19,24 @@ using namespace makedisctest;
 namespace {
 
 constexpr wchar_t kMake[] = L"MkDiscDlg::MakeSplitWimFile";
+constexpr ULONGLONG kMiB = 1048576;
+constexpr ULONGLONG S = 2048 * kMiB;
+
+ULONGLONG SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// An info file as the splitter writes it.
+std::string InfoText(const std::string& baseHash,
+                     const std::string& pieceHash,
+                     const std::string& count,
+                     const std::string& index) {
+    return "[SplitFileInfo]\r\nBaseWimHash=" + baseHash + "\r\nSplitDataHash=" + pieceHash + "\r\nSplitNum=" + count +
+           "\r\nIndex=" + index + "\r\n";
+}
 
 std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -47,12 +66,12 @@ class SplitRuns : public MakeDiscTest {
         g_ActAppData.SplitWimToolPath = tool;
         return tool;
     }
-    // 1 MiB pieces of a 3 MiB image on 3 MiB discs: pieces 1 and 2 (with the hash file) on disc 0, 3 on disc 1.
+    // Three pieces of a sparse image on DVDs: pieces 1 and 2 (with the hash file) on disc 0, 3 on disc 1.
     void ThreePieces() {
-        g_ActRcvDataData.SplitWimFileSize_MB = 1;
-        g_ActOptclDiscData.DVD1_Size = 3;
-        ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * 1048576));
+        g_ActOptclDiscData.DVD1_Size = 4300;
+        ASSERT_TRUE(MakeRecoveryFolder(data_, 2 * S + kMiB));
     }
+    std::wstring Image() const { return data_ + L"\\recovery.wim"; }
     // Files of an earlier run that crashed, in the temporary folder itself.
     void MakeStaleFiles() {
         for (const wchar_t* name : {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.hash"})
@@ -67,15 +86,28 @@ class SplitRuns : public MakeDiscTest {
     std::vector<std::pair<std::wstring, std::string>> DataFiles() const {
         std::vector<std::pair<std::wstring, std::string>> files;
         for (const std::wstring& name : NamesIn(data_)) {
-            const std::string bytes = ReadBytes(data_ + L"\\" + name);
-            files.emplace_back(name, std::to_string(bytes.size()) + ": " + bytes.substr(0, 16));
+            const std::wstring path = data_ + L"\\" + name;
+            handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+            char head[16] = {};
+            DWORD got = 0;
+            if (file)
+                ReadFile(file.Get(), head, sizeof head, &got, nullptr);
+            files.emplace_back(name, std::to_string(SizeOf(path)) + ": " + std::string(head, got));
         }
         return files;
     }
-    bool Split(DWORD discNumber) {
+    // The split of a disc of the set planned when the image had `plannedSize` bytes (by default as it has).
+    bool Split(DWORD discNumber, ULONGLONG plannedSize = ~0ull) {
         DiscData disc = FilesDisc(data_, TaskType_Image);
         disc.DiscNumber = discNumber;
+        disc.ImageSize = plannedSize == ~0ull ? SizeOf(Image()) : plannedSize;
         return MkDiscDlg::MakeSplitWimFile(&Block(disc, DVD1), &count_, made_.data(), MkDiscDlg::kMadeFileCapacity);
+    }
+    static std::wstring BaseHashOf(const std::wstring& infoPath) {
+        wchar_t hash[128] = {};
+        GetPrivateProfileStringW(L"SplitFileInfo", L"BaseWimHash", L"", hash, 128, infoPath.c_str());
+        return hash;
     }
     std::vector<std::wstring> Made() const { return std::vector<std::wstring>(made_.begin(), made_.begin() + count_); }
     std::wstring Args(DWORD index, bool hash) const {
@@ -162,7 +194,8 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
         std::vector<std::pair<std::wstring, std::wstring>> control;
         bool ok;
         // What MakeSplitWimFile logs: "run 1" stands for the first run's tool and arguments, a name for that
-        // file of the piece folder, anything else as it stands.
+        // file of the piece folder, "hash 1" for the whole-image hash of the first piece, anything else as it
+        // stands.
         std::vector<std::wstring> logged;
     };
     const Case cases[] = {
@@ -173,6 +206,23 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
         {"no piece made", L"0", {{L"Writes", L"none"}}, false, {L"recovery.tzr"}},
         {"the info file missing", L"0", {{L"Writes", L"piece"}}, false, {L"recovery.tzr.inf"}},
         {"the second piece missing", L"0", {{L"Writes2", L"none"}}, false, {L"recovery.002"}},
+        // A run that succeeds but made another piece than the planned one.
+        {"the second piece named the first", L"0", {{L"Index2", L"1"}}, false, {L"recovery.002.inf", L"Index, 2, 1"}},
+        {"the first piece of a two-piece image",
+         L"0",
+         {{L"SplitNum1", L"2"}},
+         false,
+         {L"recovery.tzr.inf", L"SplitNum, 3, 2"}},
+        {"the second piece cut short",
+         L"0",
+         {{L"Size2", L"1048576"}},
+         false,
+         {L"recovery.002.inf", L"size, 2147483648, 1048576"}},
+        {"the second piece of another image",
+         L"0",
+         {{L"BaseWimHash2", std::wstring(64, L'0')}},
+         false,
+         {L"recovery.002.inf", L"BaseWimHash, hash 1, " + std::wstring(64, L'0')}},
         {"an empty success list runs nothing", L"", {}, false, {L""}},
         {"a success list without a number", L"x", {}, false, {L"x"}},
     };
@@ -189,6 +239,9 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
         for (const std::wstring& entry : c.logged) {
             if (entry == L"run 1")
                 logged.push_back(tool + L", " + Args(1, true));
+            else if (entry.find(L"hash 1") != std::wstring::npos)
+                logged.push_back(entry.substr(0, entry.find(L"hash 1")) + BaseHashOf(P(L"recovery.tzr.inf")) +
+                                 entry.substr(entry.find(L"hash 1") + 6));
             else if (entry.compare(0, 9, L"recovery.") == 0)
                 logged.push_back(P(entry));
             else
@@ -254,10 +307,10 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
 }
 
 TEST_F(SplitRuns, TheMadeFilesAreAllInThePieceFolder) {
-    // Every disc of an image with and without a hash file, for every hash name that is accepted.
-    g_ActRcvDataData.SplitWimFileSize_MB = 1;
-    g_ActOptclDiscData.DVD1_Size = 2;
-    ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * 1048576 + 1));
+    // Every disc of an image with and without a hash file, for every hash name that is accepted: one piece
+    // per disc.
+    g_ActOptclDiscData.DVD1_Size = 2100;
+    ASSERT_TRUE(MakeRecoveryFolder(data_, 3 * S + 1));
     StandInSplitter();
     for (const std::wstring& hashName :
          {std::wstring(L"recovery.hash"), std::wstring(), std::wstring(L" crc.recovery.001")}) {
@@ -294,14 +347,16 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
         EXPECT_EQ(0u, count_) << c.name;
     }
 
-    // A piece size of 0 plans nothing, so nothing is split.
+    // A piece size of 0, or any but the splitter's own, plans nothing, so nothing is split.
     StandInSplitter();
-    logring::ResetRing();
-    g_ActRcvDataData.SplitWimFileSize_MB = 0;
-    EXPECT_FALSE(Split(0));
-    EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
-    EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake));
-    g_ActRcvDataData.SplitWimFileSize_MB = 1;
+    for (DWORD pieceMiB : {0u, 1024u, 3000u}) {
+        logring::ResetRing();
+        g_ActRcvDataData.SplitWimFileSize_MB = pieceMiB;
+        EXPECT_FALSE(Split(0)) << pieceMiB;
+        EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty()) << pieceMiB;
+        EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake)) << pieceMiB;
+    }
+    g_ActRcvDataData.SplitWimFileSize_MB = 2048;
 
     // The image the plan names must be there; another image does not stand in for it.
     logring::ResetRing();
@@ -411,6 +466,171 @@ TEST_F(SplitRuns, PiecesAndTheHashFileAmongTheEntries) {
     g_ActRcvDataData.WimHashFileName.clear();
     ASSERT_TRUE(MkDiscDlg::FindWimHashFile(entries, L"C:\\t", &hash));
     EXPECT_EQ(L"untouched", hash);
+}
+
+TEST_F(SplitRuns, PlannedPiecesOfAnImage) {
+    struct Case {
+        ULONGLONG imageSize;
+        DWORD index;
+        ULONGLONG count;
+        ULONGLONG size;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1},
+        {S, 1, 1, S},
+        {S + 1, 1, 2, S},
+        {S + 1, 2, 2, 1},
+        {2 * S + 5, 3, 3, 5},
+        {2 * S + 5, 4, 3, 0},
+        {2 * S + 5, 0, 3, 0},
+        {10 * S, 10, 10, S},
+        {0, 1, 0, 0},
+        {~0ull, 1, 1ull << 33, S},
+        {~0ull, 0xffffffff, 1ull << 33, S},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.imageSize << " piece " << c.index);
+        const MkDiscDlg::PlannedPiece piece = MkDiscDlg::PlannedPieceOf(c.imageSize, c.index);
+        EXPECT_EQ(c.index, piece.Index);
+        EXPECT_EQ(c.count, piece.PieceCount);
+        EXPECT_EQ(c.size, piece.Size);
+    }
+}
+
+// A piece the splitter made counts only as the planned piece of one image: its info file must give the
+// planned number and piece count exactly as the splitter writes them, the piece the planned size, and the
+// whole-image hash that of the pieces made before it.
+TEST_F(SplitRuns, AMadePieceMatchesItsPlanOrIsRefused) {
+    const std::string h(64, 'a');
+    const std::string other = std::string(63, 'a') + "b";
+    const std::string d(64, 'd');
+    const std::wstring hw(h.begin(), h.end());
+    const std::wstring otherw(other.begin(), other.end());
+    const std::wstring piece = dir_ / L"recovery.003";
+    const std::wstring info = piece + L".inf";
+    constexpr const char* kNoFile = "<none>";
+    struct Case {
+        const char* name;
+        ULONGLONG size;                    // of the piece; ~0: no piece
+        std::string info;                  // kNoFile: no info file
+        std::wstring earlier;              // the whole-image hash of the pieces made before
+        std::vector<std::wstring> logged;  // after the info file's path; empty: the piece matches
+        DWORD index = 3;                   // planned piece of a 2 GiB + 2 GiB + 5 bytes image
+    };
+    const std::vector<std::wstring> noInfo = {L"SplitNum, 3, (none)", L"Index, 3, (none)",
+                                              L"SplitDataHash, SHA-256, (none)", L"BaseWimHash, SHA-256, (none)"};
+    const Case cases[] = {
+        {"the planned piece, the first of the run", 5, InfoText(h, d, "3", "3"), L"", {}},
+        {"the planned piece of the same image", 5, InfoText(h, d, "3", "3"), hw, {}},
+        {"a full piece", S, InfoText(h, d, "3", "2"), hw, {}, 2},
+        {"the piece of another image", 5, InfoText(other, d, "3", "3"), hw, {L"BaseWimHash, " + hw + L", " + otherw}},
+        {"another piece", 5, InfoText(h, d, "3", "2"), L"", {L"Index, 3, 2"}},
+        {"a piece of an image of more pieces", 5, InfoText(h, d, "4", "3"), L"", {L"SplitNum, 3, 4"}},
+        {"both numbers wrong", 5, InfoText(h, d, "1", "1"), L"", {L"SplitNum, 3, 1", L"Index, 3, 1"}},
+        {"a piece one byte short", 4, InfoText(h, d, "3", "3"), L"", {L"size, 5, 4"}},
+        {"a piece one byte long", 6, InfoText(h, d, "3", "3"), L"", {L"size, 5, 6"}},
+        {"a full piece one byte short", S - 1, InfoText(h, d, "3", "2"), L"", {L"size, 2147483648, 2147483647"}, 2},
+        {"no piece", ~0ull, InfoText(h, d, "3", "3"), L"", {L"size, 5, ?"}},
+        // Numbers the splitter never writes, which a lenient reading would take for the planned ones.
+        {"an index with a leading zero", 5, InfoText(h, d, "3", "03"), L"", {L"Index, 3, 03"}},
+        {"an index with a sign", 5, InfoText(h, d, "3", "+3"), L"", {L"Index, 3, +3"}},
+        {"an index that wraps to the planned one in 32 bits",
+         5,
+         InfoText(h, d, "3", "4294967299"),
+         L"",
+         {L"Index, 3, 4294967299"}},
+        {"a piece count that wraps to the planned one in 64 bits",
+         5,
+         InfoText(h, d, "18446744073709551619", "3"),
+         L"",
+         {L"SplitNum, 3, 18446744073709551619"}},
+        {"a piece count past the int range", 5, InfoText(h, d, "2147483651", "3"), L"", {L"SplitNum, 3, 2147483651"}},
+        {"a negative piece count", 5, InfoText(h, d, "-3", "3"), L"", {L"SplitNum, 3, -3"}},
+        {"a piece count in hexadecimal", 5, InfoText(h, d, "0x3", "3"), L"", {L"SplitNum, 3, 0x3"}},
+        // Info files that are missing, empty or malformed.
+        {"no info file", 5, kNoFile, L"", noInfo},
+        {"an empty info file", 5, "", L"", noInfo},
+        {"the keys in another section", 5, "[MergeInfo]\r\nBaseWimHash=" + h + "\r\nSplitNum=3\r\nIndex=3\r\n", L"",
+         noInfo},
+        {"no whole-image hash",
+         5,
+         "[SplitFileInfo]\r\nSplitDataHash=" + d + "\r\nSplitNum=3\r\nIndex=3\r\n",
+         hw,
+         {L"BaseWimHash, " + hw + L", (none)"}},
+        {"a whole-image hash in capitals",
+         5,
+         InfoText(std::string(64, 'A'), d, "3", "3"),
+         L"",
+         {L"BaseWimHash, SHA-256, " + std::wstring(64, L'A')}},
+        {"a whole-image hash of 63 digits",
+         5,
+         InfoText(h.substr(1), d, "3", "3"),
+         L"",
+         {L"BaseWimHash, SHA-256, " + hw.substr(1)}},
+        {"no piece hash", 5, InfoText(h, "", "3", "3"), L"", {L"SplitDataHash, SHA-256, (none)"}},
+        {"a piece hash that is no hash", 5, InfoText(h, "xyz", "3", "3"), L"", {L"SplitDataHash, SHA-256, xyz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        DeleteFileW(piece.c_str());
+        DeleteFileW(info.c_str());
+        if (c.size != ~0ull) {
+            ASSERT_TRUE(MakeSparseFile(piece, c.size));
+        }
+        if (c.info != kNoFile) {
+            ASSERT_TRUE(MakeFile(info, c.info));
+        }
+        std::wstring hash = L"untouched";
+        const bool ok =
+            MkDiscDlg::MadePieceMatchesPlan(piece, MkDiscDlg::PlannedPieceOf(2 * S + 5, c.index), c.earlier, &hash);
+        EXPECT_EQ(c.logged.empty(), ok);
+        EXPECT_EQ(ok ? hw : L"", hash);
+        std::vector<std::wstring> logged;
+        if (!c.logged.empty()) {
+            logged.push_back(info);
+            logged.insert(logged.end(), c.logged.begin(), c.logged.end());
+        }
+        EXPECT_EQ(logged, LoggedMessages(kMake));
+    }
+}
+
+// The pieces of a set come from the image planned for it: an image that changed its size since the set was
+// planned is not split at all, and one rewritten since an earlier disc was split fails the next disc.
+TEST_F(SplitRuns, AnImageChangedSinceThePlanOrAnEarlierDiscIsNotSplitInto) {
+    ThreePieces();
+    const std::wstring tool = StandInSplitter();
+    const ULONGLONG planned = SizeOf(Image());
+    ASSERT_TRUE(MakeSparseFile(Image(), planned + 1));
+    EXPECT_FALSE(Split(0, planned));
+    EXPECT_TRUE(standins::Calls(tool).empty());
+    EXPECT_EQ(0u, count_);
+    EXPECT_EQ((std::vector<std::wstring>{
+                  Image(), L"image size, " + std::to_wstring(planned) + L", " + std::to_wstring(planned + 1)}),
+              LoggedMessages(kMake));
+
+    // Disc 0 is split from the image; the image is then rewritten at the same size before disc 1.
+    ASSERT_TRUE(MakeSparseFile(Image(), planned));
+    ASSERT_TRUE(Split(0));
+    const std::wstring firstHash = BaseHashOf(P(L"recovery.tzr.inf"));
+    ASSERT_EQ(64u, firstHash.size());
+    {
+        handles::UniqueFile image(
+            CreateFileW(Image().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(image && WriteFile(image.Get(), "rewritten", 9, &written, nullptr) && written == 9);
+    }
+    ASSERT_EQ(planned, SizeOf(Image()));
+    logring::ResetRing();
+    EXPECT_FALSE(Split(1));
+    EXPECT_EQ((std::vector<std::wstring>{P(L"recovery.003"), P(L"recovery.003.inf")}), Made());
+    const std::vector<std::wstring> logged = LoggedMessages(kMake);
+    ASSERT_EQ(2u, logged.size());
+    EXPECT_EQ(P(L"recovery.003.inf"), logged[0]);
+    EXPECT_EQ(L"BaseWimHash, " + firstHash + L", " + BaseHashOf(P(L"recovery.003.inf")), logged[1]);
+    EXPECT_NE(firstHash, BaseHashOf(P(L"recovery.003.inf")));
+    // Disc 0 again is refused as well: the set's hash stays that of the first piece made.
+    EXPECT_FALSE(Split(0));
 }
 
 }  // namespace

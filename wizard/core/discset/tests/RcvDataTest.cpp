@@ -25,6 +25,7 @@ struct Plan {
     bool ok = false;
     DWORD discs = 0;
     DWORD files = 0;
+    ULONGLONG imageSize = 0;
     std::wstring text;
 };
 
@@ -35,6 +36,7 @@ Plan PlanFolder(const std::wstring& folder, int discType) {
     plan.ok = result.Planned;
     plan.discs = result.DiscCount();
     plan.files = result.FileCount;
+    plan.imageSize = result.ImageSize;
     plan.text = result.Text();
     return plan;
 }
@@ -124,35 +126,30 @@ TEST_F(RcvDataPlan, PiecesPerDiscForEveryDiscType) {
     }
 }
 
-TEST_F(RcvDataPlan, PieceBoundariesAndLargePieceSizes) {
+TEST_F(RcvDataPlan, PieceBoundaries) {
     struct Case {
         ULONGLONG imageSize;
-        DWORD pieceMiB;
         int discType;
         DWORD pieces;
     };
     const Case cases[] = {
-        {S, 2048, DVD1, 1},
-        {S + 1, 2048, DVD1, 2},
-        {S - 1, 2048, DVD1, 1},
-        {1, 2048, DVD1, 1},
-        {10 * kGiB, 4096, BD1, 3},      // a piece size of 4 GiB does not wrap
-        {16 * kGiB + 1, 8192, BD2, 3},  // 8 GiB pieces
+        {S, DVD1, 1}, {S + 1, DVD1, 2}, {S - 1, DVD1, 1}, {1, DVD1, 1}, {10 * kGiB, BD1, 5}, {16 * kGiB + 1, BD2, 9},
     };
     for (const Case& c : cases) {
-        g_ActRcvDataData.SplitWimFileSize_MB = c.pieceMiB;
         ASSERT_TRUE(MakeRecoveryFolder(folder_, c.imageSize, false, false));
         const Plan plan = PlanFolder(folder_, c.discType);
         ASSERT_TRUE(plan.ok) << c.imageSize;
         EXPECT_EQ(1u, plan.discs) << c.imageSize;
+        EXPECT_EQ(c.imageSize, plan.imageSize);
         // The information file, then 2 files per piece (the hash file name is empty).
         EXPECT_EQ(1 + 2 * c.pieces, plan.files) << c.imageSize;
         EXPECT_EQ(c.pieces > 0, plan.text.find(P(L"recovery.tzr")) != std::wstring::npos) << c.imageSize;
         EXPECT_EQ(c.pieces > 1, plan.text.find(P(L"recovery.002")) != std::wstring::npos) << c.imageSize;
-        EXPECT_EQ(std::wstring::npos, plan.text.find(P(L"recovery.00" + std::to_wstring(c.pieces + 1))));
+        wchar_t next[32];
+        swprintf(next, 32, L"recovery.%03u", static_cast<unsigned>(c.pieces + 1));
+        EXPECT_EQ(std::wstring::npos, plan.text.find(P(next))) << c.imageSize;
     }
     // An empty image would put discs of information files only: nothing is planned.
-    g_ActRcvDataData.SplitWimFileSize_MB = 2048;
     ASSERT_TRUE(MakeRecoveryFolder(folder_, 0));
     logring::ResetRing();
     const Plan empty = PlanFolder(folder_, DVD1);
@@ -161,6 +158,27 @@ TEST_F(RcvDataPlan, PieceBoundariesAndLargePieceSizes) {
     EXPECT_EQ(0u, empty.files);
     EXPECT_EQ(std::vector<std::wstring>{F(L"recovery.wim")}, LoggedMessages(kChk));
     EXPECT_EQ(std::vector<std::wstring>{F(L"recovery.wim")}, LoggedMessages(kGetRcvDataInfo));
+}
+
+// The splitter cuts pieces of 2048 MiB whatever the setting says, so no other piece size is planned: the
+// discs would carry other pieces than they were counted for.
+TEST_F(RcvDataPlan, OnlyTheSplittersPieceSizeIsPlanned) {
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 3 * kGiB));
+    for (DWORD pieceMiB : {0u, 1u, 1024u, 2047u, 2049u, 3000u, 4096u, 8192u, 4294967295u}) {
+        SCOPED_TRACE(pieceMiB);
+        logring::ResetRing();
+        g_ActRcvDataData.SplitWimFileSize_MB = pieceMiB;
+        const Plan plan = PlanFolder(folder_, BD1);
+        EXPECT_FALSE(plan.ok);
+        EXPECT_EQ(0u, plan.discs);
+        EXPECT_EQ(0u, plan.imageSize);
+        EXPECT_EQ(std::vector<std::wstring>{L"act.ini"}, LoggedMessages(kGetRcvDataInfo));
+    }
+    g_ActRcvDataData.SplitWimFileSize_MB = 2048;
+    const Plan plan = PlanFolder(folder_, BD1);
+    ASSERT_TRUE(plan.ok);
+    EXPECT_EQ(3 * kGiB, plan.imageSize);
+    EXPECT_EQ(3 + 2 + 2u, plan.files);
 }
 
 // The information file is the first one that is a file beside its image, however many others sort first.
@@ -337,11 +355,11 @@ TEST_F(RcvDataPlan, ChecksOfTheFolderSettingsAndInformationFile) {
 
 // The planner plans with the settings it is given, not with the program-wide ones.
 TEST_F(RcvDataPlan, ThePlannerUsesOnlyTheSettingsItIsGiven) {
-    constexpr ULONGLONG kMiB = 1024 * 1024;
-    ASSERT_TRUE(MakeRecoveryFolder(folder_, 9 * kMiB));
+    ASSERT_TRUE(MakeRecoveryFolder(folder_, 2 * S + 1));
     TamselSet::RcvDataSettings settings;
-    settings.WritableSize = 10 * kMiB;
-    settings.PieceSize = 4 * kMiB;
+    // Two pieces with their info files and the hash file, and the small files before them.
+    settings.WritableSize = 2 * S + 8192;
+    settings.PieceSize = S;
     settings.PieceInfoSize = 1024;
     settings.HashFileSize = 1024;
     settings.HashFileName = L"h.sha";
@@ -351,6 +369,7 @@ TEST_F(RcvDataPlan, ThePlannerUsesOnlyTheSettingsItIsGiven) {
     g_ActOptclDiscData.DVD1_Size = 0;
     const TamselSet::RcvDataPlan plan = TamselSet::GetRcvDataInfo(folder_, settings);
     ASSERT_TRUE(plan.Planned);
+    EXPECT_EQ(2 * S + 1, plan.ImageSize);
     const std::wstring pieces = settings.PieceFolder + L"\\";
     const std::vector<std::vector<std::wstring>> expected = {
         {F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), pieces + L"h.sha", pieces + L"recovery.tzr",

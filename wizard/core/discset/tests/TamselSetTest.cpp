@@ -447,6 +447,13 @@ TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
         {"piece size 0", nothing, {L"SplitWimFileSize_MB=0"}, dvd1Gone, {}, 0},
         {"piece size -1", nothing, {L"SplitWimFileSize_MB=-1"}, dvd1Gone, {}, 0},
         {"piece size past 32 bits", nothing, {L"SplitWimFileSize_MB=4294967297"}, dvd1Gone, {}, 0},
+        // The splitter cuts 2048 MiB pieces whatever the setting says: no other size can be planned.
+        {"piece size 1024", nothing, {L"SplitWimFileSize_MB=1024"}, dvd1Gone, {}, 0},
+        {"piece size 2047", nothing, {L"SplitWimFileSize_MB=2047"}, dvd1Gone, {}, 0},
+        {"piece size 2049", nothing, {L"SplitWimFileSize_MB=2049"}, dvd1Gone, {}, 0},
+        {"piece size 3000", nothing, {L"SplitWimFileSize_MB=3000"}, dvd1Gone, {}, 0},
+        {"piece size 4096", nothing, {L"SplitWimFileSize_MB=4096"}, dvd1Gone, {}, 0},
+        {"piece size 2048 as set", nothing, {L"SplitWimFileSize_MB=2048"}, {}, bothOnBd1, 0},
         {"piece info reserve 0", nothing, {L"SplitWimInfFileSize_KB=0"}, dvd1Gone, {}, 0},
         {"piece info reserve past 32 bits", nothing, {L"SplitWimInfFileSize_KB=4294967297"}, dvd1Gone, {}, 0},
         {"hash reserve -1", nothing, {L"WimHashFileName=r.hash", L"WimHashFileSize_KB=-1"}, dvd1Gone, {}, 0},
@@ -497,6 +504,10 @@ TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
         const std::vector<TaskData> dvd1 = Tasks(mgr, 0, DVD1);
         ASSERT_EQ((std::vector<std::wstring>{L"Recovery %DiscNum%", L"Tools"}), Titles(dvd1));
         EXPECT_EQ(1u, dvd1[0].DiscCount);
+        // The image's size as planned travels with the task to each of its discs.
+        EXPECT_EQ(5u, dvd1[0].ImageSize);
+        EXPECT_EQ(5u, TamselSet::MakeDiscData(dvd1[0], 0, 0).ImageSize);
+        EXPECT_EQ(0u, dvd1[1].ImageSize);
         EXPECT_EQ(c.bd1, Titles(Tasks(mgr, 0, BD1)));
     }
 }
