@@ -68,8 +68,7 @@ bool IsNtOrStreamPath(const std::wstring& path) {
     // Without its "\\?\" or "\\.\" prefix a full path starts with its drive "X:" or its share
     // "\\server\share", which holds no colon; any other colon names a stream.
     const std::wstring plain = winutil::WithoutPrefix(FullPath(path));
-    const bool share = plain.compare(0, 2, L"\\\\") == 0;
-    const size_t driveEnd = !share && plain.size() >= 2 && plain[1] == L':' ? 2 : 0;
+    const size_t driveEnd = plain.size() >= 2 && plain[1] == L':' ? 2 : 0;
     return plain.find(L':', driveEnd) != std::wstring::npos;
 }
 
