@@ -22,7 +22,7 @@ struct PathLocation {
 
 PathLocation LocatePath(const std::wstring& path);
 
-// True for a path in the NT spelling ("\\??\...") or naming a stream (a ":" after the drive part, as in
+// True for a path in the NT spelling ("\??\...") or naming a stream (a ":" after the drive part, as in
 // "name:stream" or "name::$DATA", which is the file itself): the system opens either as a file that the
 // other spellings of a file still to be made do not show.
 bool IsNtOrStreamPath(const std::wstring& path);
