@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include "winutil/Paths.h"
+
 namespace {
 
 bool SameKey(const std::wstring& a, const wchar_t* b) {
@@ -122,5 +124,11 @@ int CCmdParams::Parse(int argc, const wchar_t* const* argv) {
         }
         error_ = 1;
     }
+    // Made full once, against the current folder (a drive's own for "X:" and "X:name"), before any name is
+    // joined to a folder: the log check and the run then mean the same files. Joined as given, ".." would
+    // be resolved without the current folder and "X:" taken for the drive's root.
+    logAsGiven_ = logPath_;
+    for (std::wstring* path : {&wimFile_, &splitDir_, &hashFile_, &splitFile_, &wimDir_, &logPath_})
+        *path = winutil::FullPath(*path);
     return error_;
 }

@@ -10,7 +10,8 @@ class CCmdParams {
     CCmdParams() = default;
     virtual ~CCmdParams() = default;
 
-    // Parses argv[1..argc-1]; returns the error flag (non-zero: the command line is invalid).
+    // Parses argv[1..argc-1]; returns the error flag (non-zero: the command line is invalid). Every file and
+    // folder value is kept as a full path.
     int Parse(int argc, const wchar_t* const* argv);
     // "all" gives [0], "N" gives [N], "A-B" gives the two in ascending order; 0 when the value is invalid.
     static int ParseIndex(const std::wstring& value, std::vector<unsigned>* list);
@@ -22,6 +23,8 @@ class CCmdParams {
     std::wstring GetSplitFile() const { return splitFile_; }
     std::wstring GetWimDir() const { return wimDir_; }
     std::wstring GetLogFile() const { return logPath_; }
+    // The "/log" value as typed: its NT spelling no longer shows in its full path.
+    std::wstring GetLogFileAsGiven() const { return logAsGiven_; }
     std::wstring GetParameterString() const { return parameters_; }
     void GetIndexArray(std::vector<unsigned>* list) const { *list = indexes_; }
 
@@ -37,6 +40,7 @@ class CCmdParams {
     std::wstring splitFile_;
     std::wstring wimDir_;
     std::wstring logPath_;
+    std::wstring logAsGiven_;
     bool actionGiven_ = false;
     bool wimFileGiven_ = false;
     bool splitDirGiven_ = false;

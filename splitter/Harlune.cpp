@@ -43,8 +43,11 @@ void WriteConsoleText(const std::wstring& text) {
 namespace {
 
 // The log is appended to, and copied to its ".BAK" file when it grows too large: a log path that leads to a
-// file the run reads or writes would change that file.
-bool LogNamesARunFile(const CCmdParams& params) {
+// file the run reads or writes would change that file. The NT spelling and a stream name reach a file that
+// no spelling of a file still to be made shows, so they are refused whatever they name.
+bool LogRefused(const CCmdParams& params) {
+    if (IsNtOrStreamPath(params.GetLogFileAsGiven()))
+        return true;
     const CRunFiles files = RunFilesOf(params);
     const std::wstring log = params.GetLogFile();
     return files.Names(log) || files.Names(log + L".BAK");
@@ -55,7 +58,7 @@ bool LogNamesARunFile(const CCmdParams& params) {
 int CHarlune::Run(int argc, const wchar_t* const* argv) {
     int parseError = params_.Parse(argc, argv);
     std::wstring logPath = params_.GetLogFile();
-    if (!logPath.empty() && LogNamesARunFile(params_))
+    if (!logPath.empty() && LogRefused(params_))
         return kInvalidCommandLine;
     if (!logPath.empty()) {
         g_logFilePath = logPath;

@@ -6,72 +6,15 @@
 #include "CmdParams.h"
 #include "PieceNaming.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace {
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
-bool StartsWithText(const std::wstring& text, const wchar_t* prefix) {
-    const size_t length = std::wcslen(prefix);
-    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
-}
-
-// The same path without the prefix that only skips the system's normalisation or names it as a device.
-std::wstring WithoutPrefix(std::wstring path) {
-    for (wchar_t& c : path) {
-        if (c == L'/')
-            c = L'\\';
-    }
-    if (StartsWithText(path, L"\\\\?\\UNC\\"))
-        return L"\\\\" + path.substr(8);
-    if (StartsWithText(path, L"\\\\?\\") || StartsWithText(path, L"\\\\.\\"))
-        return path.substr(4);
-    return path;
-}
-
-std::wstring FullPath(const std::wstring& path) {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-    if (length == 0 || length >= size)
-        return path;
-    full.resize(length);
-    return full;
-}
-
-bool LongPathOf(const std::wstring& path, std::wstring* result) {
-    DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (size == 0)
-        return false;
-    std::wstring buffer(size, L'\0');
-    DWORD length = GetLongPathNameW(path.c_str(), &buffer[0], size);
-    if (length == 0 || length >= size)
-        return false;
-    buffer.resize(length);
-    *result = buffer;
-    return true;
-}
-
-// Short names expanded as far as the path exists; the rest is still to be made, so it has none.
-std::wstring LongPath(const std::wstring& full) {
-    std::wstring head = full;
-    std::wstring tail;
-    while (head.size() > 3) {
-        std::wstring expanded;
-        if (LongPathOf(head, &expanded))
-            return expanded + tail;
-        size_t cut = head.find_last_of(L'\\');
-        if (cut == std::wstring::npos || cut < 2)
-            break;
-        tail = head.substr(cut) + tail;
-        head.resize(cut);
-    }
-    return full;
-}
+using winutil::FileIdentity;
+using winutil::FullPath;
+using winutil::JoinPath;
+using winutil::SameIdentity;
+using winutil::SamePathText;
 
 // The folder part of a path; a drive's root keeps its backslash, since "X:" alone is the drive's current
 // folder and "\\?\X:" its volume.
@@ -85,39 +28,16 @@ std::wstring FolderOf(const std::wstring& path) {
     return folder;
 }
 
-FileIdentity IdentityOf(const std::wstring& path) {
-    FileIdentity id;
-    if (path.empty())
-        return id;
-    // Attributes only, every sharing mode: a file that is open elsewhere is still identified, and nothing
-    // of it is read. Backup semantics opens folders too.
-    handles::UniqueFile h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!h || !GetFileInformationByHandle(h.Get(), &info))
-        return id;
-    id.known = true;
-    id.volume = info.dwVolumeSerialNumber;
-    id.indexHigh = info.nFileIndexHigh;
-    id.indexLow = info.nFileIndexLow;
-    return id;
-}
-
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
-}
-
 bool InFolder(const PathLocation& path, const FileIdentity& folder, const std::wstring& folderLongPath) {
     if (path.folder.known && folder.known)
         return SameIdentity(path.folder, folder);
-    return SameText(path.folderPath, folderLongPath);
+    return SamePathText(path.folderPath, folderLongPath);
 }
 
 bool SameFile(const PathLocation& a, const PathLocation& b) {
     if (a.file.known && b.file.known)
         return SameIdentity(a.file, b.file);
-    return InFolder(a, b.folder, b.folderPath) && SameText(a.name, b.name);
+    return InFolder(a, b.folder, b.folderPath) && SamePathText(a.name, b.name);
 }
 
 // A piece's name up to and with the dot before its number: "install." for install.wim or install.002.
@@ -127,36 +47,40 @@ std::wstring PieceStem(const std::wstring& name) {
 }
 
 bool IsPieceName(std::wstring name, const std::vector<std::wstring>& stems) {
-    if (name.size() > 4 && SameText(name.substr(name.size() - 4), L".inf"))
+    if (name.size() > 4 && SamePathText(name.substr(name.size() - 4), L".inf"))
         name.resize(name.size() - 4);
     for (const std::wstring& stem : stems) {
-        if (name.size() <= stem.size() || !SameText(name.substr(0, stem.size()), stem))
+        if (name.size() <= stem.size() || !SamePathText(name.substr(0, stem.size()), stem))
             continue;
         const std::wstring number = name.substr(stem.size());
-        if (SameText(number, L"tzr") ||
+        if (SamePathText(number, L"tzr") ||
             (number.size() >= 3 && number.find_first_not_of(L"0123456789") == std::wstring::npos))
             return true;
     }
     return false;
 }
 
-std::wstring Join(const std::wstring& folder, const std::wstring& name) {
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
-        return folder + L"\\" + name;
-    return folder + name;
-}
-
 }  // namespace
+
+bool IsNtOrStreamPath(const std::wstring& path) {
+    if (winutil::WithoutPrefix(path).compare(0, 4, L"\\??\\") == 0)
+        return true;
+    // Without its "\\?\" or "\\.\" prefix a full path starts with its drive "X:" or its share
+    // "\\server\share", which holds no colon; any other colon names a stream.
+    const std::wstring plain = winutil::WithoutPrefix(FullPath(path));
+    const size_t driveEnd = plain.size() >= 2 && plain[1] == L':' ? 2 : 0;
+    return plain.find(L':', driveEnd) != std::wstring::npos;
+}
 
 PathLocation LocatePath(const std::wstring& path) {
     PathLocation at;
-    at.longPath = LongPath(FullPath(WithoutPrefix(path)));
+    at.longPath = winutil::LongPath(FullPath(winutil::WithoutPrefix(path)));
     at.folderPath = FolderOf(at.longPath);
     size_t cut = at.longPath.find_last_of(L'\\');
     at.name = cut == std::wstring::npos ? at.longPath : at.longPath.substr(cut + 1);
     // The identities come from the path as given, so they are what the system makes of that spelling.
-    at.file = IdentityOf(path);
-    at.folder = IdentityOf(FolderOf(FullPath(path)));
+    at.file = winutil::IdentityOf(path);
+    at.folder = winutil::IdentityOf(FolderOf(FullPath(path)));
     return at;
 }
 
@@ -169,21 +93,22 @@ void CRunFiles::AddPieces(const std::wstring& named, const std::wstring& folder)
     if (named.empty() || folder.empty())
         return;
     PieceSet set;
-    set.folder = LocatePath(folder);
+    // Without a trailing separator, so that its long path compares with the folder part of another path.
+    set.folder = LocatePath(winutil::WithoutTrailingSeparators(folder));
     for (const std::wstring& name : {FileNameOf(named), LocatePath(named).name}) {
         std::wstring stem = PieceStem(name);
-        if (!stem.empty() && (set.stems.empty() || !SameText(set.stems[0], stem)))
+        if (!stem.empty() && (set.stems.empty() || !SamePathText(set.stems[0], stem)))
             set.stems.push_back(stem);
     }
     // The pieces that exist already are compared by identity too, so that another link to one is found.
     for (const std::wstring& stem : set.stems) {
         WIN32_FIND_DATAW found;
-        handles::UniqueFind find(FindFirstFileW(Join(folder, stem + L"*").c_str(), &found));
+        handles::UniqueFind find(FindFirstFileW(JoinPath(folder, stem + L"*").c_str(), &found));
         if (!find)
             continue;
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPieceName(found.cFileName, set.stems))
-                AddFile(Join(folder, found.cFileName));
+                AddFile(JoinPath(folder, found.cFileName));
         } while (FindNextFileW(find.Get(), &found));
     }
     pieceSets_.push_back(set);

@@ -7,26 +7,25 @@
 #include <string>
 #include <vector>
 
-class CCmdParams;
+#include "winutil/Paths.h"
 
-// Identity of an existing file or folder: its volume and its index on that volume.
-struct FileIdentity {
-    bool known = false;
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-};
+class CCmdParams;
 
 // Where a path leads, as far as it can be told before anything is written.
 struct PathLocation {
-    std::wstring longPath;    // full, with long names as far as it exists, without "\\?\" or "\\.\"
-    std::wstring name;        // its final component
-    std::wstring folderPath;  // the rest
-    FileIdentity file;        // when the file exists
-    FileIdentity folder;      // when the folder it is in exists
+    std::wstring longPath;         // full, with long names as far as it exists, without "\\?\" or "\\.\"
+    std::wstring name;             // its final component
+    std::wstring folderPath;       // the rest
+    winutil::FileIdentity file;    // when the file exists
+    winutil::FileIdentity folder;  // when the folder it is in exists
 };
 
 PathLocation LocatePath(const std::wstring& path);
+
+// True for a path in the NT spelling ("\??\...") or naming a stream (a ":" after the drive part, as in
+// "name:stream" or "name::$DATA", which is the file itself): the system opens either as a file that the
+// other spellings of a file still to be made do not show.
+bool IsNtOrStreamPath(const std::wstring& path);
 
 class CRunFiles {
   public:

@@ -2,10 +2,10 @@
 #include "PieceNaming.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shlwapi.h>
 
 #include <cwchar>
+
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ bool FitsMaxPath(const std::wstring& path) {
 }  // namespace
 
 std::wstring CombinePath(const std::wstring& folder, const std::wstring& fileName) {
-    if (!FitsMaxPath(folder) || !FitsMaxPath(fileName))
-        return std::wstring();
-    wchar_t out[MAX_PATH] = {};
-    // PathCombineW fails (NULL) instead of truncating when the joined path does not fit.
-    if (!PathCombineW(out, folder.c_str(), fileName.c_str()))
-        return std::wstring();
-    return out;
+    const std::wstring joined = winutil::JoinPath(folder, fileName);
+    return FitsMaxPath(joined) ? joined : std::wstring();
 }
 
 std::wstring FileNameOf(const std::wstring& path) {

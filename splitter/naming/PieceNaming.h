@@ -7,8 +7,9 @@
 // Size of every piece but the last.
 constexpr unsigned long long PieceSize = 2147483648ULL;
 
-// Joins a folder and a file name with one backslash, resolving "." and ".." segments; empty when the
-// result would not fit in MAX_PATH characters with its terminator.
+// Joins a folder and a file name with one backslash; empty when the result would not fit in MAX_PATH
+// characters with its terminator. The folder is taken as it is: a caller makes it full first, since a
+// relative folder means the current folder's, which only the system knows.
 std::wstring CombinePath(const std::wstring& folder, const std::wstring& fileName);
 
 // Replaces the final component's extension (from its last "." on) with the given one (which starts with

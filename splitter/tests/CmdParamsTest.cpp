@@ -1,9 +1,12 @@
 // The command line as a table: actions, options, index values, log levels, repeated and unknown keys.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <vector>
 
 #include "CmdParams.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -113,6 +116,47 @@ TEST(CmdParams, ValuesKeepTheirColonsAndTheParameterString) {
     EXPECT_EQ(
         L"/s /wimfile:C:\\img\\install.wim /SplitDir:D:\\out /index:2 /HashFile:D:\\out\\h.sha "
         L"/log:C:\\l:og.txt /SplitFile:E:\\p.tzr /WimDir:F:\\",
+        p.GetParameterString());
+}
+
+// Relative values are made full once, against the current folder and, for "X:" and "X:name", against the
+// drive's own current folder: a name joined to them later lands where the system would put it.
+TEST(CmdParams, PathValuesAreMadeFullAgainstTheCurrentFolders) {
+    testsupport::TempDir dir;
+    for (const wchar_t* folder : {L"a", L"a\\b", L"a\\b\\c"})
+        ASSERT_TRUE(CreateDirectoryW((dir / folder).c_str(), nullptr));
+    const std::wstring current = dir / L"a\\b\\c";
+    std::vector<wchar_t> old(GetCurrentDirectoryW(0, nullptr));
+    GetCurrentDirectoryW(static_cast<DWORD>(old.size()), old.data());
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"=Q:", L"Q:\\o"));
+
+    CCmdParams p;
+    const std::vector<const wchar_t*> args = {L"/s",
+                                              L"/WimFile:..\\..\\install.wim",
+                                              L"/SplitDir:Q:",
+                                              L"/HashFile:.\\sub\\..\\h.sha",
+                                              L"/SplitFile:Q:pieces\\install.tzr",
+                                              L"/WimDir:\\merged",
+                                              L"/log:\\??\\C:\\h.log"};
+    const Parsed parsed = ParseArgs(args, &p);
+    SetEnvironmentVariableW(L"=Q:", nullptr);
+    SetCurrentDirectoryW(old.data());
+
+    EXPECT_EQ(0, parsed.error);
+    EXPECT_EQ(dir / L"a\\install.wim", p.GetWimFile());
+    // Whether a bare drive's folder ends in a separator differs between systems; it names the same folder.
+    EXPECT_TRUE(p.GetSplitDir() == L"Q:\\o" || p.GetSplitDir() == L"Q:\\o\\")
+        << testsupport::Wide2Utf8(p.GetSplitDir());
+    EXPECT_EQ(current + L"\\h.sha", p.GetHashFile());
+    EXPECT_EQ(L"Q:\\o\\pieces\\install.tzr", p.GetSplitFile());
+    EXPECT_EQ(current.substr(0, 2) + L"\\merged", p.GetWimDir());
+    // The log's full path no longer shows its NT spelling; the refusal reads it as given.
+    EXPECT_EQ(L"\\??\\C:\\h.log", p.GetLogFileAsGiven());
+    EXPECT_EQ(current.substr(0, 2) + L"\\??\\C:\\h.log", p.GetLogFile());
+    EXPECT_EQ(
+        L"/s /WimFile:..\\..\\install.wim /SplitDir:Q: /HashFile:.\\sub\\..\\h.sha /SplitFile:Q:pieces\\install.tzr "
+        L"/WimDir:\\merged /log:\\??\\C:\\h.log",
         p.GetParameterString());
 }
 

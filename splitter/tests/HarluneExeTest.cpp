@@ -10,6 +10,7 @@
 #include "TestImages.h"
 #include "TestPaths.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 #include "winutil/Text.h"
 
 using harlune_test::FilesIn;
@@ -115,6 +116,36 @@ void RestoreTree(const std::wstring& folder, const TreeBytes& before, const Tree
             WriteFileBytes(folder + L"\\" + entry.first, entry.second);
     }
 }
+
+// A folder as Wine reaches it through drive Z:, the root of the Unix file system: a second drive letter for
+// every folder (a letter defined for a folder, as subst does, does not reach its files under Wine). Empty
+// when it cannot be told.
+std::wstring ThroughDriveZ(const std::wstring& folder) {
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixFileName ? unixFileName(folder.c_str()) : nullptr;
+    if (!name)
+        return L"";
+    const std::wstring unixPath = testsupport::Narrow2Wide(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return unixPath.empty() || unixPath[0] != L'/' ? L"" : L"Z:" + Replace(unixPath, L"/", L"\\");
+}
+
+// A drive's own current folder, kept in its "=X:" variable as a command prompt keeps it, for the programs
+// started while this lives.
+class DriveCurrentFolder {
+  public:
+    DriveCurrentFolder(const wchar_t* variable, const std::wstring& folder) : variable_(variable) {
+        EXPECT_TRUE(SetEnvironmentVariableW(variable_, folder.c_str()));
+    }
+    ~DriveCurrentFolder() { SetEnvironmentVariableW(variable_, nullptr); }
+    DriveCurrentFolder(const DriveCurrentFolder&) = delete;
+    DriveCurrentFolder& operator=(const DriveCurrentFolder&) = delete;
+
+  private:
+    const wchar_t* variable_;
+};
 
 class HarluneExe : public ::testing::Test {
   protected:
@@ -424,42 +455,58 @@ TEST_F(HarluneExe, LogNamingAFileOfTheRunBySpellingIsRefused) {
         const char* name;
         bool existingOnly;
         std::wstring (*make)(const std::wstring& root, const std::wstring& file);  // file: below root
+        const wchar_t* stream;  // appended after the log's ".BAK" is taken off
     };
+    const auto plain = [](const std::wstring& r, const std::wstring& f) { return r + L"\\" + f; };
     const Spelling spellings[] = {
-        {"plain", false, [](const std::wstring& r, const std::wstring& f) { return r + L"\\" + f; }},
-        {"\\\\?\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\?\\" + r + L"\\" + f; }},
-        {"\\\\.\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\.\\" + r + L"\\" + f; }},
-        {"upper case", false, [](const std::wstring& r, const std::wstring& f) { return Upper(r + L"\\" + f); }},
-        {"relative", false, [](const std::wstring&, const std::wstring& f) { return L"..\\elsewhere\\.\\..\\" + f; }},
+        {"plain", false, plain, L""},
+        {"\\\\?\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\?\\" + r + L"\\" + f; },
+         L""},
+        {"\\\\.\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\\\.\\" + r + L"\\" + f; },
+         L""},
+        {"upper case", false, [](const std::wstring& r, const std::wstring& f) { return Upper(r + L"\\" + f); }, L""},
+        {"relative", false, [](const std::wstring&, const std::wstring& f) { return L"..\\elsewhere\\.\\..\\" + f; },
+         L""},
         {"short folder", false,
          [](const std::wstring& r, const std::wstring& f) {
              const size_t cut = f.find(L'\\');
              return ShortPath(r + L"\\" + f.substr(0, cut)) + f.substr(cut);
-         }},
-        {"short name", true, [](const std::wstring& r, const std::wstring& f) { return ShortPath(r + L"\\" + f); }},
+         },
+         L""},
+        {"short name", true, [](const std::wstring& r, const std::wstring& f) { return ShortPath(r + L"\\" + f); },
+         L""},
+        // The NT spelling and stream names open the file itself (a file still to be made is created by them).
+        {"\\??\\", false, [](const std::wstring& r, const std::wstring& f) { return L"\\??\\" + r + L"\\" + f; }, L""},
+        {"::$DATA", false, plain, L"::$DATA"},
+        {":stream", false, plain, L":stream"},
     };
 
     const TreeBytes before = ReadTree(root);
     for (const Target& t : targets) {
         ASSERT_EQ(t.exists, testsupport::FileExists(dir_ / t.file)) << testsupport::Wide2Utf8(t.file);
-        std::vector<std::pair<std::string, std::wstring>> logs;
+        struct Log {
+            std::string name;
+            std::wstring path;
+            const wchar_t* stream;
+        };
+        std::vector<Log> logs;
         for (const Spelling& s : spellings) {
             if (!s.existingOnly || t.exists)
-                logs.push_back({s.name, s.make(root, t.file)});
+                logs.push_back({s.name, s.make(root, t.file), s.stream});
         }
         if (t.exists)
-            logs.push_back({"another link", links[t.file]});
+            logs.push_back({"another link", links[t.file], L""});
         for (auto& log : logs) {
-            const std::wstring plain = dir_ / t.file;
-            if (log.first != std::string("plain")) {
-                EXPECT_NE(plain, log.second) << log.first << ": not a spelling of its own";
+            const std::wstring plainPath = dir_ / t.file;
+            if (log.name != "plain") {
+                EXPECT_NE(plainPath, log.path + log.stream) << log.name << ": not a spelling of its own";
             }
-            if (log.first == std::string("short folder") || log.first == std::string("short name")) {
-                EXPECT_NE(std::wstring::npos, log.second.find(L'~')) << log.first << ": no 8.3 name here";
+            if (log.name == "short folder" || log.name == "short name") {
+                EXPECT_NE(std::wstring::npos, log.path.find(L'~')) << log.name << ": no 8.3 name here";
             }
-            log.second.resize(log.second.size() - wcslen(t.logSuffix));
-            const std::wstring args = t.args + L" /log:" + log.second;
-            SCOPED_TRACE(log.first + " " + testsupport::Wide2Utf8(args));
+            log.path.resize(log.path.size() - wcslen(t.logSuffix));
+            const std::wstring args = t.args + L" /log:" + log.path + log.stream;
+            SCOPED_TRACE(log.name + " " + testsupport::Wide2Utf8(args));
             Run(args, 30, elsewhere);
             const TreeBytes after = ReadTree(root);
             EXPECT_EQ(Lines{}, TreeChanges(before, after));
@@ -470,6 +517,97 @@ TEST_F(HarluneExe, LogNamingAFileOfTheRunBySpellingIsRefused) {
     Run(split + L" /log:\\\\?\\" + ShortPath(dir_ / L"newpieces") + L"\\split.log", 0);
     EXPECT_EQ((Lines{L"recoveryimage.sha", L"recoveryimage.tzr", L"recoveryimage.tzr.inf", L"split.log"}),
               FilesIn(dir_ / L"newpieces"));
+}
+
+// A relative, drive-relative or root-relative folder means the folder the system resolves it to, against the
+// current folder and the drive's own: the pieces, the hash file and the rebuilt image land there, and a log
+// naming any of them (spelt as the arguments spell them, by the full path or with "\\?\") is refused
+// before anything is written.
+TEST_F(HarluneExe, RelativeFoldersLeadWhereTheyNameOnSplitAndMerge) {
+    for (const wchar_t* folder :
+         {L"image", L"a", L"a\\b", L"a\\b\\c", L"a\\b\\c\\sub", L"v", L"v\\o", L"v\\o\\sub", L"rooted"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    const std::string image = PatternBytes(100000, 11);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"image\\recovery.wim", image));
+    // The program runs in a\b\c; drive Z: has a current folder of its own, v\o.
+    const std::wstring current = dir_ / L"a\\b\\c";
+    const std::wstring z = ThroughDriveZ(dir_.Path());
+    ASSERT_TRUE(testsupport::FileExists(z + L"\\image\\recovery.wim")) << "drive Z: does not reach the test's folder";
+    ASSERT_TRUE(current[1] == L':' && towupper(current[0]) != L'Z');
+    const DriveCurrentFolder zFolder(L"=Z:", z + L"\\v\\o");
+
+    struct Case {
+        std::wstring folder;  // the argument
+        std::wstring lands;   // where it leads, below the test's folder
+        std::wstring full;    // that folder's full path on the argument's drive
+    };
+    const Case cases[] = {
+        {L"..\\..", L"a", dir_ / L"a"},
+        {L".\\sub", L"a\\b\\c\\sub", dir_ / L"a\\b\\c\\sub"},
+        {L"sub\\..", L"a\\b\\c", dir_ / L"a\\b\\c"},
+        {L"Z:", L"v\\o", z + L"\\v\\o"},
+        {L"Z:sub", L"v\\o\\sub", z + L"\\v\\o\\sub"},
+        {dir_.Path().substr(2) + L"\\rooted", L"rooted", dir_ / L"rooted"},
+    };
+    const wchar_t* const names[] = {L"recovery.tzr", L"recovery.tzr.inf", L"recovery.002", L"recovery.sha",
+                                    L"recovery.tmp", L"recovery.tmp.inf", L"recovery.wim"};
+    // A file of the run at a drive's root, where a folder resolved without its current folder leads, is
+    // reported and removed.
+    const auto strays = [&]() {
+        Lines found;
+        for (const std::wstring& root : {current.substr(0, 3), std::wstring(L"Z:\\")}) {
+            for (const wchar_t* name : names) {
+                if (testsupport::FileExists(root + name) && DeleteFileW((root + name).c_str()))
+                    found.push_back(root + name);
+            }
+        }
+        return found;
+    };
+    const std::wstring root = dir_.Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.folder));
+        const auto in = [&](const wchar_t* name) { return winutil::JoinPath(c.folder, name); };
+        const std::wstring split = L"/Split /WimFile:{dir}\\image\\recovery.wim /SplitDir:" + c.folder +
+                                   L" /index:all /HashFile:" + in(L"recovery.sha");
+        const std::wstring merge = L"/Merge /SplitFile:" + in(L"recovery.tzr") + L" /WimDir:" + c.folder;
+        const auto refusedWithNothingWritten = [&](const std::vector<std::wstring>& logs, const TreeBytes& before) {
+            for (const std::wstring& args : logs) {
+                SCOPED_TRACE(testsupport::Wide2Utf8(args));
+                Run(args, 30, current);
+                const TreeBytes after = ReadTree(root);
+                EXPECT_EQ(Lines{}, TreeChanges(before, after));
+                EXPECT_EQ(Lines{}, strays());
+                RestoreTree(root, before, after);
+            }
+        };
+
+        const TreeBytes before = ReadTree(root);
+        refusedWithNothingWritten(
+            {split + L" /log:" + in(L"recovery.tzr"), split + L" /log:" + in(L"recovery.tzr.inf"),
+             split + L" /log:" + in(L"recovery.002"), split + L" /log:" + in(L"recovery.sha"),
+             split + L" /log:" + c.full + L"\\recovery.tzr", split + L" /log:\\\\?\\" + c.full + L"\\recovery.tzr"},
+            before);
+        Run(split, 0, current);
+        const TreeBytes afterSplit = ReadTree(root);
+        const std::wstring lands = c.lands + L"\\";
+        EXPECT_EQ((Lines{L"added " + lands + L"recovery.sha", L"added " + lands + L"recovery.tzr",
+                         L"added " + lands + L"recovery.tzr.inf"}),
+                  TreeChanges(before, afterSplit));
+        EXPECT_EQ(Lines{}, strays());
+
+        refusedWithNothingWritten(
+            {merge + L" /log:" + in(L"recovery.tmp"), merge + L" /log:" + in(L"recovery.tmp.inf"),
+             merge + L" /log:" + in(L"recovery.wim"), merge + L" /log:" + in(L"recovery.tzr"),
+             merge + L" /log:" + c.full + L"\\recovery.wim", merge + L" /log:\\\\?\\" + c.full + L"\\recovery.wim"},
+            afterSplit);
+        Run(merge, 1, current);
+        const TreeBytes merged = ReadTree(root);
+        EXPECT_EQ(Lines{L"added " + lands + L"recovery.wim"}, TreeChanges(afterSplit, merged));
+        EXPECT_EQ(Lines{}, strays());
+        const auto rebuilt = merged.find(lands + L"recovery.wim");
+        EXPECT_TRUE(rebuilt != merged.end() && rebuilt->second == image);
+        RestoreTree(root, before, merged);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ TEST(PieceNaming, PieceNamesByIndex) {
         EXPECT_EQ(c.piece, MakeSplitFilePath(c.image, L"D:\\out", c.index)) << c.image << " " << c.index;
     }
     EXPECT_EQ(L"D:\\out\\install.tzr", MakeSplitFilePath(L"C:\\install.wim", L"D:\\out\\", 1));
-    EXPECT_EQ(L"D:\\install.tzr", MakeSplitFilePath(L"C:\\install.wim", L"D:\\out\\..", 1));
+    // The folder is joined as it is: made full before, never resolved here without the current folder.
+    EXPECT_EQ(L"D:\\out\\..\\install.tzr", MakeSplitFilePath(L"C:\\install.wim", L"D:\\out\\..", 1));
+    EXPECT_EQ(L"..\\..\\install.tzr", MakeSplitFilePath(L"C:\\install.wim", L"..\\..", 1));
+    EXPECT_EQ(L"V:install.tzr", MakeSplitFilePath(L"C:\\install.wim", L"V:", 1));
     EXPECT_EQ(L"D:\\out\\install.tzr.inf", MakeInfFilePath(MakeSplitFilePath(L"C:\\install.wim", L"D:\\out", 1)));
     EXPECT_EQ(L"D:\\out\\install.1000.inf", MakeInfFilePath(L"D:\\out\\install.1000"));
 }

@@ -1,0 +1,135 @@
+// Full and long paths, file identities, joins and comparisons of paths.
+#include "winutil/Paths.h"
+
+#include <cwchar>
+
+#include "winutil/Handles.h"
+
+namespace winutil {
+
+namespace {
+
+bool StartsWithText(const std::wstring& text, const wchar_t* prefix) {
+    const size_t length = std::wcslen(prefix);
+    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
+}
+
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+// The long form of a path that exists.
+bool LongPathOf(const std::wstring& path, std::wstring* result) {
+    DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return false;
+    std::wstring buffer(size, L'\0');
+    DWORD length = GetLongPathNameW(path.c_str(), &buffer[0], size);
+    if (length == 0 || length >= size)
+        return false;
+    buffer.resize(length);
+    *result = buffer;
+    return true;
+}
+
+// Characters of a drive's root that a trim must keep: "X:\", "\\?\X:\" or "\\.\X:\"; else 1, so that a
+// path of separators alone keeps one.
+size_t RootLength(const std::wstring& path) {
+    const size_t drive = (StartsWithText(path, L"\\\\?\\") || StartsWithText(path, L"\\\\.\\")) ? 4 : 0;
+    if (path.size() >= drive + 3 && path[drive + 1] == L':' && IsSeparator(path[drive + 2]))
+        return drive + 3;
+    return 1;
+}
+
+}  // namespace
+
+std::wstring FullPath(const std::wstring& path) {
+    if (path.empty())
+        return path;
+    // The size asked for first can grow before the second call only if the current folder changes, so a
+    // second try covers it.
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    for (int attempt = 0; attempt < 2 && size != 0; ++attempt) {
+        std::wstring full(size, L'\0');
+        const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+        if (length == 0)
+            break;
+        if (length < size) {
+            full.resize(length);
+            return full;
+        }
+        size = length;
+    }
+    return path;
+}
+
+std::wstring LongPath(const std::wstring& fullPath) {
+    std::wstring head = fullPath;
+    std::wstring tail;
+    while (head.size() > 3) {
+        std::wstring expanded;
+        if (LongPathOf(head, &expanded))
+            return expanded + tail;
+        const size_t cut = head.find_last_of(L'\\');
+        if (cut == std::wstring::npos || cut < 2)
+            break;
+        tail = head.substr(cut) + tail;
+        head.resize(cut);
+    }
+    return fullPath;
+}
+
+std::wstring WithoutPrefix(std::wstring path) {
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    if (StartsWithText(path, L"\\\\?\\UNC\\"))
+        return L"\\\\" + path.substr(8);
+    if (StartsWithText(path, L"\\\\?\\") || StartsWithText(path, L"\\\\.\\"))
+        return path.substr(4);
+    return path;
+}
+
+FileIdentity IdentityOf(const std::wstring& path) {
+    FileIdentity id;
+    if (path.empty())
+        return id;
+    // Attributes only, every sharing mode: a file that is open elsewhere is still identified, and nothing
+    // of it is read. Backup semantics opens folders too.
+    handles::UniqueFile h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h || !GetFileInformationByHandle(h.Get(), &info))
+        return id;
+    id.known = true;
+    id.volume = info.dwVolumeSerialNumber;
+    id.indexHigh = info.nFileIndexHigh;
+    id.indexLow = info.nFileIndexLow;
+    return id;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    const bool bareDrive = folder.size() == 2 && folder[1] == L':';
+    if (folder.empty() || IsSeparator(folder.back()) || bareDrive)
+        return folder + name;
+    return folder + L"\\" + name;
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+    const size_t root = RootLength(path);
+    while (path.size() > root && IsSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+bool SamePathText(const std::wstring& a, const std::wstring& b) {
+    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace winutil

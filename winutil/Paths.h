@@ -1,0 +1,48 @@
+// Paths as the file system resolves them: one full path, one long path, one identity of a file or folder,
+// one join of folder and name, one trim of trailing separators and one comparison of names.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace winutil {
+
+// The path made full against the current folder (and a drive's own current folder for "X:name"), at any
+// length; the path as given when the system cannot make it full. A relative folder is made full once,
+// before any name is joined to it, so that every user of it means the same folder.
+std::wstring FullPath(const std::wstring& path);
+
+// A full path with its 8.3 short names expanded as far as the path exists; the rest is still to be made,
+// so it has no short names, and is kept as given.
+std::wstring LongPath(const std::wstring& fullPath);
+
+// The same path without the "\\?\" or "\\.\" prefix that only skips the system's normalisation or names
+// it as a device ("\\?\UNC\server\share" becomes "\\server\share"), with "/" read as "\".
+std::wstring WithoutPrefix(std::wstring path);
+
+// Identity of an existing file or folder: its volume and its index on that volume. Every spelling of a
+// file, and every link to it, has the same identity.
+struct FileIdentity {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+// The identity of what the path names; not known when it does not exist or cannot be opened.
+FileIdentity IdentityOf(const std::wstring& path);
+// True when both identities are known and name the same file or folder.
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
+
+// The folder and the name with one separator between them; none is added after a separator or to a bare
+// drive "X:", which names that drive's current folder.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
+// The path without trailing "\" or "/", but a root ("X:\", "\\?\X:\", "\") keeps its separator: without it
+// "X:" would be the drive's current folder and "\\?\X:" the volume itself.
+std::wstring WithoutTrailingSeparators(std::wstring path);
+
+// True when two names or paths are the same text but for case, as the file system compares names.
+bool SamePathText(const std::wstring& a, const std::wstring& b);
+
+}  // namespace winutil

@@ -1,0 +1,186 @@
+// The path module: full paths against the current folder and a drive's own, long names as far as a path
+// exists, one identity for every spelling of a file, and the joins, trims and comparisons built on them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "TestPaths.h"
+#include "winutil/Handles.h"
+#include "winutil/Paths.h"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::Wide2Utf8;
+
+std::wstring CurrentFolderNow() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(size, L'\0');
+    folder.resize(GetCurrentDirectoryW(size, &folder[0]));
+    return folder;
+}
+
+// The current folder, and a drive's own current folder kept in its "=X:" variable as a command prompt
+// keeps it, while the test runs.
+class CurrentFolders {
+  public:
+    CurrentFolders(const std::wstring& folder, const wchar_t* driveVariable, const std::wstring& driveFolder)
+        : old_(CurrentFolderNow()), driveVariable_(driveVariable) {
+        EXPECT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+        EXPECT_TRUE(SetEnvironmentVariableW(driveVariable_, driveFolder.c_str()));
+    }
+    ~CurrentFolders() {
+        SetEnvironmentVariableW(driveVariable_, nullptr);
+        SetCurrentDirectoryW(old_.c_str());
+    }
+
+  private:
+    std::wstring old_;
+    const wchar_t* driveVariable_;
+};
+
+std::wstring ShortPath(const std::wstring& path) {
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    std::wstring shortPath(size, L'\0');
+    shortPath.resize(size == 0 ? 0 : GetShortPathNameW(path.c_str(), &shortPath[0], size));
+    return shortPath;
+}
+
+TEST(WinUtilPaths, FullPathResolvesAgainstTheCurrentFolderAndEachDrivesOwn) {
+    TempDir dir;
+    const std::wstring current = dir / L"a\\b\\c";
+    for (const wchar_t* folder : {L"a", L"a\\b", L"a\\b\\c"})
+        ASSERT_TRUE(CreateDirectoryW((dir / folder).c_str(), nullptr));
+    // Q: need not exist: a path is made full from text and the drive's variable alone.
+    CurrentFolders folders(current, L"=Q:", L"Q:\\o");
+    const std::wstring drive = current.substr(0, 2);
+    const std::wstring longName(300, L'n');
+    struct Case {
+        std::wstring path;
+        std::wstring full;
+    };
+    const Case cases[] = {
+        {L"..\\..", dir / L"a"},
+        {L".\\sub", current + L"\\sub"},
+        {L"sub\\..", current},
+        {L"sub/x", current + L"\\sub\\x"},
+        {L"\\folder", drive + L"\\folder"},
+        {drive, current},
+        {drive + L"x", current + L"\\x"},
+        {L"Q:", L"Q:\\o"},
+        {L"Q:sub\\..\\x", L"Q:\\o\\x"},
+        {L"R:sub", L"R:\\sub"},  // a drive without a folder of its own starts at its root
+        {L"D:\\a\\.\\b\\..\\c", L"D:\\a\\c"},
+        {L"\\\\?\\D:\\a\\b", L"\\\\?\\D:\\a\\b"},
+        {L"\\\\server\\share\\a\\..\\b", L"\\\\server\\share\\b"},
+        {longName, current + L"\\" + longName},  // beyond MAX_PATH
+        {L"", L""},
+    };
+    // Whether a bare drive's folder ends in a separator differs between systems; it names the same folder.
+    for (const Case& c : cases) {
+        EXPECT_EQ(winutil::WithoutTrailingSeparators(c.full),
+                  winutil::WithoutTrailingSeparators(winutil::FullPath(c.path)))
+            << Wide2Utf8(c.path);
+    }
+}
+
+TEST(WinUtilPaths, LongPathExpandsShortNamesAsFarAsThePathExists) {
+    TempDir dir;
+    const std::wstring folder = dir / L"recovery pieces folder";
+    const std::wstring file = folder + L"\\recovery image.wim";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, "x"));
+    const std::wstring shortFolder = ShortPath(folder);
+    const std::wstring shortFile = ShortPath(file);
+    ASSERT_NE(std::wstring::npos, shortFolder.find(L'~')) << "no 8.3 names here";
+    ASSERT_NE(std::wstring::npos, shortFile.find(L'~', shortFolder.size())) << "no 8.3 names here";
+    const std::wstring longFolder = winutil::LongPath(shortFolder);
+    ASSERT_TRUE(winutil::SamePathText(folder, longFolder)) << Wide2Utf8(longFolder);
+    struct Case {
+        std::wstring path;
+        std::wstring longPath;
+    };
+    const Case cases[] = {
+        {shortFile, longFolder + L"\\recovery image.wim"},
+        {shortFolder + L"\\piece still to be made.tzr", longFolder + L"\\piece still to be made.tzr"},
+        {shortFolder + L"\\NOTYET~1\\more.txt", longFolder + L"\\NOTYET~1\\more.txt"},
+        {dir / L"missing\\x.tzr", dir / L"missing\\x.tzr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.longPath, winutil::LongPath(c.path)) << Wide2Utf8(c.path);
+}
+
+TEST(WinUtilPaths, WithoutPrefix) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\\\\?\\C:\\a\\b", L"C:\\a\\b"},
+        {L"\\\\.\\C:\\a", L"C:\\a"},
+        {L"\\\\?\\unc\\server\\share\\a", L"\\\\server\\share\\a"},
+        {L"//?/C:/a/b", L"C:\\a\\b"},
+        {L"\\\\server\\share\\a", L"\\\\server\\share\\a"},
+        {L"C:\\a", L"C:\\a"},
+        {L"\\??\\C:\\a", L"\\??\\C:\\a"},  // not a prefix this removes: the NT spelling is its own case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, winutil::WithoutPrefix(c.first)) << Wide2Utf8(c.first);
+}
+
+TEST(WinUtilPaths, EverySpellingOfAFileHasItsIdentity) {
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
+    const std::wstring file = dir / L"longer folder\\recovery image.tzr";
+    const std::wstring other = dir / L"longer folder\\recovery image.002";
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+    ASSERT_TRUE(CreateHardLinkW((dir / L"link.tzr").c_str(), file.c_str(), nullptr));
+    const winutil::FileIdentity id = winutil::IdentityOf(file);
+    ASSERT_TRUE(id.known);
+    for (const std::wstring& spelling :
+         {ShortPath(file), L"\\\\?\\" + file, dir / L"LONGER FOLDER\\.\\..\\longer folder\\Recovery Image.TZR",
+          dir / L"link.tzr"}) {
+        EXPECT_TRUE(winutil::SameIdentity(id, winutil::IdentityOf(spelling))) << Wide2Utf8(spelling);
+    }
+    // Open elsewhere with no sharing at all: still identified, since only attributes are asked for.
+    handles::UniqueFile locked(
+        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(winutil::SameIdentity(id, winutil::IdentityOf(file)));
+
+    const winutil::FileIdentity folder = winutil::IdentityOf(dir / L"longer folder\\");
+    EXPECT_TRUE(folder.known);
+    EXPECT_FALSE(winutil::SameIdentity(id, folder));
+    EXPECT_FALSE(winutil::SameIdentity(id, winutil::IdentityOf(other)));
+    const winutil::FileIdentity missing = winutil::IdentityOf(dir / L"longer folder\\recovery image.003");
+    EXPECT_FALSE(missing.known);
+    EXPECT_FALSE(winutil::SameIdentity(missing, missing));  // two unknown files are not one
+}
+
+TEST(WinUtilPaths, JoinTrimAndCompare) {
+    const std::pair<std::wstring, std::wstring> joins[] = {
+        {winutil::JoinPath(L"C:\\out", L"a.tzr"), L"C:\\out\\a.tzr"},
+        {winutil::JoinPath(L"C:\\out\\", L"a.tzr"), L"C:\\out\\a.tzr"},
+        {winutil::JoinPath(L"C:/out/", L"a.tzr"), L"C:/out/a.tzr"},
+        {winutil::JoinPath(L"C:\\", L"a.tzr"), L"C:\\a.tzr"},
+        {winutil::JoinPath(L"V:", L"a.tzr"), L"V:a.tzr"},  // the drive's current folder, not its root
+        {winutil::JoinPath(L"..\\..", L"a.tzr"), L"..\\..\\a.tzr"},
+        {winutil::JoinPath(L"", L"a.tzr"), L"a.tzr"},
+        {winutil::WithoutTrailingSeparators(L"C:\\out\\\\"), L"C:\\out"},
+        {winutil::WithoutTrailingSeparators(L"C:\\out/"), L"C:\\out"},
+        {winutil::WithoutTrailingSeparators(L"C:\\out"), L"C:\\out"},
+        {winutil::WithoutTrailingSeparators(L"C:\\"), L"C:\\"},
+        {winutil::WithoutTrailingSeparators(L"C:\\\\"), L"C:\\"},
+        {winutil::WithoutTrailingSeparators(L"\\\\?\\C:\\"), L"\\\\?\\C:\\"},
+        {winutil::WithoutTrailingSeparators(L"\\\\.\\C:\\x\\"), L"\\\\.\\C:\\x"},
+        {winutil::WithoutTrailingSeparators(L"\\\\server\\share\\"), L"\\\\server\\share"},
+        {winutil::WithoutTrailingSeparators(L"\\\\"), L"\\"},
+        {winutil::WithoutTrailingSeparators(L""), L""},
+    };
+    for (const auto& c : joins)
+        EXPECT_EQ(c.second, c.first);
+    EXPECT_TRUE(winutil::SamePathText(L"C:\\Out\\INSTALL.tzr", L"c:\\out\\install.TZR"));
+    EXPECT_TRUE(winutil::SamePathText(L"\x00c4rger.wim", L"\x00e4RGER.WIM"));
+    EXPECT_FALSE(winutil::SamePathText(L"install.tzr", L"install.tzr.inf"));
+    EXPECT_FALSE(winutil::SamePathText(L"install.002", L"install.003"));
+}
+
+}  // namespace
