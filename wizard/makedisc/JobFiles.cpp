@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -355,9 +356,9 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
             return false;
         }
         // The first match by its long name only.
-        bool matched = HasExtension(found.cFileName, kIsoExt);
+        bool matched = winutil::HasExtension(found.cFileName, kIsoExt);
         while (!matched && FindNextFileW(search.Get(), &found))
-            matched = HasExtension(found.cFileName, kIsoExt);
+            matched = winutil::HasExtension(found.cFileName, kIsoExt);
         if (!matched) {
             Log(kWriteIso, LogHexPath(ERROR_FILE_NOT_FOUND, pattern));
             return false;
