@@ -125,13 +125,20 @@ TEST(WinUtilPaths, WithoutPrefix) {
         EXPECT_EQ(c.second, winutil::WithoutPrefix(c.first)) << Wide2Utf8(c.first);
 }
 
-TEST(WinUtilPaths, EverySpellingOfAFileHasItsIdentity) {
+// A piece and another file beside it in a folder with a long name, so that 8.3 names differ.
+class WinUtilIdentity : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+    }
     TempDir dir;
-    ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
     const std::wstring file = dir / L"longer folder\\recovery image.tzr";
     const std::wstring other = dir / L"longer folder\\recovery image.002";
-    ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+};
+
+TEST_F(WinUtilIdentity, EverySpellingOfAFileHasItsIdentity) {
     ASSERT_TRUE(CreateHardLinkW((dir / L"link.tzr").c_str(), file.c_str(), nullptr));
     const winutil::FileIdentity id = winutil::IdentityOf(file);
     ASSERT_TRUE(id.known);
@@ -157,13 +164,7 @@ TEST(WinUtilPaths, EverySpellingOfAFileHasItsIdentity) {
 
 // A caller that opens a file its own way (as itself, without following a link) reads the identity from
 // its handle: two handles on one file by two spellings give one identity, the same as by the path.
-TEST(WinUtilPaths, AHandleGivesTheIdentityOfWhatItOpened) {
-    TempDir dir;
-    ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
-    const std::wstring file = dir / L"longer folder\\recovery image.tzr";
-    const std::wstring other = dir / L"longer folder\\recovery image.002";
-    ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+TEST_F(WinUtilIdentity, AHandleGivesTheIdentityOfWhatItOpened) {
     const auto opened = [](const std::wstring& path) {
         handles::UniqueFile h(
             CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
