@@ -1,4 +1,4 @@
-// Full and long paths, file identities, joins and comparisons of paths.
+// Full and long paths, file identities, joins and comparisons of paths, and extensions of found names.
 #include "winutil/Paths.h"
 
 #include <cwchar>
@@ -16,20 +16,6 @@ bool StartsWithText(const std::wstring& text, const wchar_t* prefix) {
 
 bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
-}
-
-// The long form of a path that exists.
-bool LongPathOf(const std::wstring& path, std::wstring* result) {
-    DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (size == 0)
-        return false;
-    std::wstring buffer(size, L'\0');
-    DWORD length = GetLongPathNameW(path.c_str(), &buffer[0], size);
-    if (length == 0 || length >= size)
-        return false;
-    buffer.resize(length);
-    *result = buffer;
-    return true;
 }
 
 // Characters of a drive's root that a trim must keep: "X:\", "\\?\X:\" or "\\.\X:\"; else 1, so that a
@@ -63,12 +49,25 @@ std::wstring FullPath(const std::wstring& path) {
     return path;
 }
 
+bool ExistingLongPath(const std::wstring& path, std::wstring* longPath) {
+    DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return false;
+    std::wstring buffer(size, L'\0');
+    DWORD length = GetLongPathNameW(path.c_str(), &buffer[0], size);
+    if (length == 0 || length >= size)
+        return false;
+    buffer.resize(length);
+    *longPath = buffer;
+    return true;
+}
+
 std::wstring LongPath(const std::wstring& fullPath) {
     std::wstring head = fullPath;
     std::wstring tail;
     while (head.size() > 3) {
         std::wstring expanded;
-        if (LongPathOf(head, &expanded))
+        if (ExistingLongPath(head, &expanded))
             return expanded + tail;
         const size_t cut = head.find_last_of(L'\\');
         if (cut == std::wstring::npos || cut < 2)
@@ -103,6 +102,11 @@ FileIdentity IdentityOf(const std::wstring& path) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!h || !GetFileInformationByHandle(h.Get(), &info))
         return id;
+    return IdentityOf(info);
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileIdentity id;
     id.known = true;
     id.volume = info.dwVolumeSerialNumber;
     id.indexHigh = info.nFileIndexHigh;
@@ -130,6 +134,21 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
 
 bool SamePathText(const std::wstring& a, const std::wstring& b) {
     return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+std::wstring CaseKey(const std::wstring& text) {
+    std::wstring upper = text;
+    if (!upper.empty())
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &upper[0],
+                     static_cast<int>(upper.size()));
+    return upper;
+}
+
+bool HasExtension(const std::wstring& longName, const std::wstring& extension) {
+    if (extension.empty() || longName.size() <= extension.size())
+        return false;
+    const size_t dot = longName.size() - extension.size() - 1;
+    return longName[dot] == L'.' && CaseKey(longName.substr(dot + 1)) == CaseKey(extension);
 }
 
 }  // namespace winutil

@@ -125,13 +125,20 @@ TEST(WinUtilPaths, WithoutPrefix) {
         EXPECT_EQ(c.second, winutil::WithoutPrefix(c.first)) << Wide2Utf8(c.first);
 }
 
-TEST(WinUtilPaths, EverySpellingOfAFileHasItsIdentity) {
+// A piece and another file beside it in a folder with a long name, so that 8.3 names differ.
+class WinUtilIdentity : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+    }
     TempDir dir;
-    ASSERT_TRUE(CreateDirectoryW((dir / L"longer folder").c_str(), nullptr));
     const std::wstring file = dir / L"longer folder\\recovery image.tzr";
     const std::wstring other = dir / L"longer folder\\recovery image.002";
-    ASSERT_TRUE(testsupport::WriteFileBytes(file, "piece"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(other, "piece"));
+};
+
+TEST_F(WinUtilIdentity, EverySpellingOfAFileHasItsIdentity) {
     ASSERT_TRUE(CreateHardLinkW((dir / L"link.tzr").c_str(), file.c_str(), nullptr));
     const winutil::FileIdentity id = winutil::IdentityOf(file);
     ASSERT_TRUE(id.known);
@@ -153,6 +160,26 @@ TEST(WinUtilPaths, EverySpellingOfAFileHasItsIdentity) {
     const winutil::FileIdentity missing = winutil::IdentityOf(dir / L"longer folder\\recovery image.003");
     EXPECT_FALSE(missing.known);
     EXPECT_FALSE(winutil::SameIdentity(missing, missing));  // two unknown files are not one
+}
+
+// A caller that opens a file its own way (as itself, without following a link) reads the identity from
+// its handle: two handles on one file by two spellings give one identity, the same as by the path.
+TEST_F(WinUtilIdentity, AHandleGivesTheIdentityOfWhatItOpened) {
+    const auto opened = [](const std::wstring& path) {
+        handles::UniqueFile h(
+            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info = {};
+        EXPECT_TRUE(h && GetFileInformationByHandle(h.Get(), &info)) << Wide2Utf8(path);
+        return winutil::IdentityOf(info);
+    };
+    const winutil::FileIdentity id = opened(file);
+    EXPECT_TRUE(id.known);
+    EXPECT_TRUE(winutil::SameIdentity(id, opened(ShortPath(file))));
+    EXPECT_TRUE(winutil::SameIdentity(id, opened(L"\\\\?\\" + dir / L"LONGER FOLDER\\Recovery Image.TZR")));
+    EXPECT_TRUE(winutil::SameIdentity(id, winutil::IdentityOf(file)));
+    EXPECT_FALSE(winutil::SameIdentity(id, opened(other)));
+    EXPECT_FALSE(winutil::SameIdentity(id, opened(dir / L"longer folder")));
 }
 
 TEST(WinUtilPaths, JoinTrimAndCompare) {
@@ -181,6 +208,25 @@ TEST(WinUtilPaths, JoinTrimAndCompare) {
     EXPECT_TRUE(winutil::SamePathText(L"\x00c4rger.wim", L"\x00e4RGER.WIM"));
     EXPECT_FALSE(winutil::SamePathText(L"install.tzr", L"install.tzr.inf"));
     EXPECT_FALSE(winutil::SamePathText(L"install.002", L"install.003"));
+}
+
+// Only the long name's own extension counts, in any case; a short name's ".INF" of "recovery.info" is not
+// in the long name.
+TEST(WinUtilPaths, HasExtensionByTheLongName) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* extension;
+        bool has;
+    };
+    const Case cases[] = {
+        {L"recovery.inf", L"inf", true},      {L"RECOVERY.INF", L"inf", true}, {L"Recovery.Iso", L"ISO", true},
+        {L"install.tzr.inf", L"inf", true},   {L".inf", L"inf", true},         {L"recovery.info", L"inf", false},
+        {L"recovery.in", L"inf", false},      {L"recoveryinf", L"inf", false}, {L"inf", L"inf", false},
+        {L"recovery.inf.bak", L"inf", false}, {L"recovery.", L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.has, winutil::HasExtension(c.name, c.extension))
+            << Wide2Utf8(c.name) << " " << Wide2Utf8(c.extension);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 const std::wstring g_oscdimgFileName = L"oscdimg.exe";
 std::wstring g_bootIsoPath;
@@ -56,10 +57,10 @@ bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), temp));
         return false;
     }
-    const std::wstring folder =
-        InFolder(temp, L"QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) + std::to_wstring(now.wDay) +
-                           std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
-                           std::to_wstring(now.wMilliseconds));
+    const std::wstring folder = winutil::JoinPath(
+        temp, L"QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) + std::to_wstring(now.wDay) +
+                  std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
+                  std::to_wstring(now.wMilliseconds));
     // An existing folder is someone else's (or an earlier attempt's): never work in it.
     if (!CreateOwnFolderAt(folder, kCreateBootableIsoPath))
         return false;

@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -78,35 +79,16 @@ bool ReadExclusionLists(const DiscData& disc, CExclusionSet* exclusions) {
     return true;
 }
 
-// The full path with long names of something that exists; empty when it cannot be made.
+// The full path with long names of something that exists; empty when it does not.
 std::wstring LongFullPath(const std::wstring& path) {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return std::wstring();
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-    if (length == 0 || length >= size)
-        return std::wstring();
-    full.resize(length);
-    size = GetLongPathNameW(full.c_str(), nullptr, 0);
-    if (size == 0)
-        return std::wstring();
-    std::wstring longPath(size, L'\0');
-    length = GetLongPathNameW(full.c_str(), &longPath[0], size);
-    if (length == 0 || length >= size)
-        return std::wstring();
-    longPath.resize(length);
-    return longPath;
+    std::wstring longPath;
+    return winutil::ExistingLongPath(winutil::FullPath(path), &longPath) ? longPath : std::wstring();
 }
 
 bool SameFile(HANDLE file, const std::wstring& path) {
-    const handles::UniqueFile other(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION a = {};
-    BY_HANDLE_FILE_INFORMATION b = {};
-    return other && GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(other.Get(), &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return GetFileInformationByHandle(file, &info) &&
+           winutil::SameIdentity(winutil::IdentityOf(info), winutil::IdentityOf(path));
 }
 
 // True when the walk of the data folder listed and counted the boot image (open as bootImage) as one of
@@ -355,9 +337,9 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
             return false;
         }
         // The first match by its long name only.
-        bool matched = HasExtension(found.cFileName, kIsoExt);
+        bool matched = winutil::HasExtension(found.cFileName, kIsoExt);
         while (!matched && FindNextFileW(search.Get(), &found))
-            matched = HasExtension(found.cFileName, kIsoExt);
+            matched = winutil::HasExtension(found.cFileName, kIsoExt);
         if (!matched) {
             Log(kWriteIso, LogHexPath(ERROR_FILE_NOT_FOUND, pattern));
             return false;

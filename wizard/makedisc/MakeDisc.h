@@ -66,8 +66,6 @@ const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 // --- The wizard's own folders under the temporary folder ---
 // Trailing backslashes go, but a drive root keeps its own.
 std::wstring TrimFolder(std::wstring folder);
-// A name in a folder, with one backslash between them.
-std::wstring InFolder(const std::wstring& folder, const std::wstring& name);
 // The system's temporary folder, trimmed; false when it cannot be named.
 bool TempFolderPath(std::wstring* folder);
 // The security the wizard's own folders are made with: full control for Administrators and SYSTEM alone,

@@ -20,6 +20,7 @@
 #include "core/services/MessageBoxes.h"
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
+#include "winutil/Paths.h"
 
 std::wstring g_pieceFolder;
 
@@ -64,14 +65,6 @@ bool PlanOf(const std::wstring& dataFolder,
     return true;
 }
 
-std::wstring UpperCase(const std::wstring& text) {
-    std::wstring upper = text;
-    if (!upper.empty())
-        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &upper[0],
-                     static_cast<int>(upper.size()));
-    return upper;
-}
-
 // The entries of one disc of the plan, counted from 0.
 bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::wstring>* entries) {
     entries->clear();
@@ -86,7 +79,7 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
     // The image stays off the discs, but a hash file of its name beside the pieces would be taken for it.
     // The plan's first entry is the information file, named like the image.
     if (!plan.Discs.front().empty())
-        names.insert(UpperCase(FileNameOf(RenameExtension(plan.Discs.front().front(), L".wim"))));
+        names.insert(winutil::CaseKey(FileNameOf(RenameExtension(plan.Discs.front().front(), L".wim"))));
     for (const std::wstring& entry : plan.Discs[line]) {
         if (entries->size() >= kMaxDiscEntries) {
             Log(kGetImageFilePaths, LogHex(kMaxDiscEntries));
@@ -94,18 +87,13 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
             return false;
         }
         // Longer than a path may be: the splitter could not make it, nor the engine read it.
-        if (entry.size() > kMaxEntryChars || !names.insert(UpperCase(FileNameOf(entry))).second) {
+        if (entry.size() > kMaxEntryChars || !names.insert(winutil::CaseKey(FileNameOf(entry))).second) {
             Log(kGetImageFilePaths, entry);
             return false;
         }
         entries->push_back(entry);
     }
     return true;
-}
-
-bool IsSameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 // A name that stays in the folder it is joined to: no separator, no drive or stream colon, and not only dots
@@ -120,7 +108,8 @@ bool IsPlainFileName(const std::wstring& name) {
 bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder) {
     if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\')
         return false;
-    return IsSameText(path.substr(0, folder.size()), folder) && IsPlainFileName(path.substr(folder.size() + 1));
+    return winutil::SamePathText(path.substr(0, folder.size()), folder) &&
+           IsPlainFileName(path.substr(folder.size() + 1));
 }
 
 // A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
@@ -305,7 +294,7 @@ bool MakePiece(const SplitTool& tool,
 // The piece just made must be the planned piece of the image planned for the set, and carry the whole-image
 // hash of the pieces made before it in this run; the first one sets that hash.
 bool PieceOfPlannedImage(const std::wstring& imagePath, const SplitPiece& piece, ULONGLONG plannedImageSize) {
-    const std::wstring key = UpperCase(imagePath);
+    const std::wstring key = winutil::CaseKey(imagePath);
     const auto recorded = s_imageHashes.find(key);
     const std::wstring expectedHash = recorded == s_imageHashes.end() ? std::wstring() : recorded->second;
     std::wstring pieceHash;
@@ -322,10 +311,7 @@ std::wstring SplitToolLogPath() {
     wchar_t folder[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE))
         return std::wstring();
-    std::wstring base = folder;
-    if (!base.empty() && base.back() == L'\\')
-        base.pop_back();
-    return base + L"\\" + kSplitToolLog;
+    return winutil::JoinPath(folder, kSplitToolLog);
 }
 
 std::wstring SplitArguments(const std::wstring& imagePath,
@@ -382,7 +368,7 @@ bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
             continue;
         const std::wstring extension = name.substr(dot + 1);
         DWORD index = 0;
-        if (IsSameText(extension, L"tzr")) {
+        if (winutil::SamePathText(extension, L"tzr")) {
             index = 1;
         } else {
             const unsigned long number = wcstoul(extension.c_str(), nullptr, 10);
@@ -411,7 +397,7 @@ bool FindWimHashFile(const std::vector<std::wstring>& entries,
     }
     // A file of the recovery data may bear the same name; it is never the splitter's to write.
     for (const std::wstring& entry : entries) {
-        if (IsFileDirectlyIn(entry, pieceFolder) && IsSameText(FileNameOf(entry), hashName)) {
+        if (IsFileDirectlyIn(entry, pieceFolder) && winutil::SamePathText(FileNameOf(entry), hashName)) {
             *hashFilePath = entry;
             return true;
         }

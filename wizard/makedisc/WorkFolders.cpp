@@ -15,6 +15,7 @@
 #include "core/common/Log.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -31,28 +32,10 @@ constexpr wchar_t kNotTheFolderMade[] = L"not the folder the wizard made, nothin
 constexpr wchar_t kNotInTheFolder[] = L"not in the folder the wizard made, not deleted";
 constexpr wchar_t kNotFollowed[] = L"a link or a folder, not deleted";
 
-// A file or folder whatever its name is now: its volume and its index on that volume.
-struct FileIdentity {
-    DWORD Volume = 0;
-    DWORD IndexHigh = 0;
-    DWORD IndexLow = 0;
-};
-
-bool operator==(const FileIdentity& a, const FileIdentity& b) {
-    return a.Volume == b.Volume && a.IndexHigh == b.IndexHigh && a.IndexLow == b.IndexLow;
-}
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileIdentity identity;
-    identity.Volume = info.dwVolumeSerialNumber;
-    identity.IndexHigh = info.nFileIndexHigh;
-    identity.IndexLow = info.nFileIndexLow;
-    return identity;
-}
-
+// A folder the wizard made: its name, and which folder it is whatever its name is now.
 struct MadeFolder {
     std::wstring Path;
-    FileIdentity Identity;
+    winutil::FileIdentity Identity;
 };
 
 // The folders this process made and has not yet cleaned up. Piece folders are made on the worker thread, and
@@ -60,22 +43,18 @@ struct MadeFolder {
 handles::CriticalSection s_madeLock;
 std::vector<MadeFolder> s_made;
 
-bool IsSameName(const std::wstring& a, const std::wstring& b) {
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
 void Record(const MadeFolder& folder) {
     handles::Lock lock(s_madeLock);
     // A name made again after its folder went some other way is the new folder's.
     for (auto it = s_made.begin(); it != s_made.end();)
-        it = IsSameName(it->Path, folder.Path) ? s_made.erase(it) : it + 1;
+        it = winutil::SamePathText(it->Path, folder.Path) ? s_made.erase(it) : it + 1;
     s_made.push_back(folder);
 }
 
 bool FindMade(const std::wstring& path, MadeFolder* folder, bool forget) {
     handles::Lock lock(s_madeLock);
     for (auto it = s_made.begin(); it != s_made.end(); ++it) {
-        if (IsSameName(it->Path, path)) {
+        if (winutil::SamePathText(it->Path, path)) {
             *folder = *it;
             if (forget)
                 s_made.erase(it);
@@ -130,7 +109,7 @@ DWORD MakeFolder(const std::wstring& path) {
         RemoveDirectoryW(path.c_str());
         return error;
     }
-    Record({path, IdentityOf(info)});
+    Record({path, winutil::IdentityOf(info)});
     return ERROR_SUCCESS;
 }
 
@@ -146,7 +125,7 @@ handles::UniqueFile OpenMadeFolder(const MadeFolder& made, const wchar_t* caller
         Log(caller, LogHexPath(error, made.Path));
         return folder;
     }
-    if (!IsPlainFolder(info) || !(IdentityOf(info) == made.Identity)) {
+    if (!IsPlainFolder(info) || !winutil::SameIdentity(winutil::IdentityOf(info), made.Identity)) {
         Log(caller, LogPair(kNotTheFolderMade, made.Path));
         folder.Reset();
     }
@@ -156,7 +135,7 @@ handles::UniqueFile OpenMadeFolder(const MadeFolder& made, const wchar_t* caller
 // A plain name directly in the folder: nothing that leads elsewhere.
 bool IsDirectlyIn(const std::wstring& path, const std::wstring& folder) {
     if (path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
-        !IsSameName(path.substr(0, folder.size()), folder))
+        !winutil::SamePathText(path.substr(0, folder.size()), folder))
         return false;
     const std::wstring name = path.substr(folder.size() + 1);
     return name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
@@ -203,12 +182,6 @@ std::wstring TrimFolder(std::wstring folder) {
     return folder;
 }
 
-std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
-    if (!folder.empty() && folder.back() == L'\\')
-        return folder + name;
-    return folder + L"\\" + name;
-}
-
 bool TempFolderPath(std::wstring* folder) {
     wchar_t temp[MAX_PATH] = {};
     const DWORD length = GetTempPathW(MAX_PATH, temp);
@@ -232,7 +205,7 @@ bool CreateOwnFolder(const std::wstring& parent, const wchar_t* caller, std::wst
     for (DWORD n = 0; n < kOwnFolderNames; ++n) {
         wchar_t name[16] = {};
         swprintf(name, 16, L"QVZ%04X", static_cast<unsigned>((start + n) % kOwnFolderNames));
-        const std::wstring candidate = InFolder(parent, name);
+        const std::wstring candidate = winutil::JoinPath(parent, name);
         const DWORD error = MakeFolder(candidate);
         if (error == ERROR_SUCCESS) {
             *folder = candidate;

@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace TamselSet {
 namespace {
@@ -66,7 +67,7 @@ std::wstring FindInformationFile(const std::wstring& folder, const std::wstring&
     if (!search)
         return std::wstring();
     do {
-        if (!HasExtension(found.cFileName, kInfoExt))
+        if (!winutil::HasExtension(found.cFileName, kInfoExt))
             continue;
         const std::wstring path = folder + L"\\" + found.cFileName;
         if (winutil::FileExists(path) && winutil::FileExists(ImagePathOf(path)))

@@ -15,6 +15,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace TamselSet {
 namespace {
@@ -94,9 +95,9 @@ CheckOutcome IsoFolder(const std::wstring& folder) {
         outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
         return outcome;
     }
-    bool matched = HasExtension(found.cFileName, kIsoExt);
+    bool matched = winutil::HasExtension(found.cFileName, kIsoExt);
     while (!matched && FindNextFileW(search.Get(), &found))
-        matched = HasExtension(found.cFileName, kIsoExt);
+        matched = winutil::HasExtension(found.cFileName, kIsoExt);
     if (!matched) {
         outcome.logLines.push_back(pattern);
         return outcome;

@@ -1,31 +1,11 @@
-// Disc capacity, the backup product's install folder, the storage drive's letter, the program starter and
-// the extension test of searches by extension.
+// Disc capacity, the backup product's install folder, the storage drive's letter and the program starter.
 #include "Utilities.h"
 
-#include "core/ini/Settings.h"
 #include "core/common/Log.h"
+#include "core/ini/Settings.h"
 #include "winutil/Files.h"
 #include "winutil/Process.h"
 #include "winutil/Registry.h"
-
-namespace {
-
-std::wstring InvariantUpper(const std::wstring& text) {
-    std::wstring upper = text;
-    if (!upper.empty())
-        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &upper[0],
-                     static_cast<int>(upper.size()));
-    return upper;
-}
-
-}  // namespace
-
-bool HasExtension(const std::wstring& longName, const std::wstring& extension) {
-    if (extension.empty() || longName.size() <= extension.size())
-        return false;
-    const size_t dot = longName.size() - extension.size() - 1;
-    return longName[dot] == L'.' && InvariantUpper(longName.substr(dot + 1)) == InvariantUpper(extension);
-}
 
 ULONGLONG GetWritableDiscSize(int discType) {
     const DWORD sizesMiB[kDiscTypeCount] = {g_ActOptclDiscData.DVD1_Size, g_ActOptclDiscData.DVD2_Size,
@@ -44,7 +24,8 @@ bool GetBkupAppInstFolderPath(std::wstring* folder) {
         return false;
     }
     folder->clear();
-    const winutil::RegistryText value = winutil::ReadHklm32Text(L"Software\\Orvelle\\Zarvik", L"InstFolder", MAX_PATH + 1);
+    const winutil::RegistryText value =
+        winutil::ReadHklm32Text(L"Software\\Orvelle\\Zarvik", L"InstFolder", MAX_PATH + 1);
     if (!value.Read() || value.type != REG_SZ) {
         Log(L"GetBkupAppInstFolderPath");
         return false;

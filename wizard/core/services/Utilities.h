@@ -1,5 +1,5 @@
-// Free utilities of the wizard: disc capacity, the backup product's folder, the storage drive's letter, the
-// program starter and the extension test of searches by extension.
+// Free utilities of the wizard: disc capacity, the backup product's folder, the storage drive's letter and the
+// program starter.
 #pragma once
 #include <windows.h>
 
@@ -12,10 +12,6 @@ constexpr int kDiscTypeCount = 6;
 // A disc type's name in section names ("Task_DVD1_1_1", "Disc_BD2_1_1"), by DiscType.
 inline constexpr const wchar_t* kDiscTypeNames[kDiscTypeCount] = {L"DVD1", L"DVD2", L"BD1", L"BD2", L"BD3", L"BD4"};
 
-// True when a name that a search for "*.<extension>" found is a file of that extension by its long name
-// (cFileName), ignoring case. The search also matches 8.3 short names, so "recovery.info" answers "*.inf"
-// as "RECOVE~1.INF"; every search by extension passes what it finds through this.
-bool HasExtension(const std::wstring& longName, const std::wstring& extension);
 // Capacity in bytes of a disc type from the action INI; 0 for a bad type (logged).
 ULONGLONG GetWritableDiscSize(int discType);
 // The backup product's install folder as stored (a trailing backslash stays).
