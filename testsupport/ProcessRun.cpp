@@ -1,6 +1,8 @@
 // Starts a child, watches its message boxes while it runs, and collects its exit code.
 #include "ProcessRun.h"
 
+#include <cstdio>
+
 #include "winutil/Handles.h"
 #include "winutil/Process.h"
 
@@ -56,7 +58,18 @@ RunResult RunProgram(const std::wstring& program, const std::wstring& args, cons
     start.currentFolder = options.currentFolder;
     start.startup = &si;
     handles::ProcessHandles child;
-    const bool created = winutil::StartProcess(winutil::ProgramCommandLine(program, args), start, &child);
+    const std::wstring commandLine = winutil::ProgramCommandLine(program, args);
+    bool created = winutil::StartProcess(commandLine, start, &child);
+    // Wine now and then fails to start a process while the machine is busy with many others; a program
+    // that is there is tried again, and each failure is shown so that a lasting one can be told apart.
+    for (int retry = 0; !created && retry < 3; ++retry) {
+        const DWORD error = GetLastError();
+        if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES)
+            break;
+        std::fprintf(stderr, "start of %ls failed with error %lu, trying again\n", program.c_str(), error);
+        Sleep(500);
+        created = winutil::StartProcess(commandLine, start, &child);
+    }
     writeEnd.Reset();
     if (!created)
         return result;

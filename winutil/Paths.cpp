@@ -132,16 +132,18 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
     return path;
 }
 
-bool SamePathText(const std::wstring& a, const std::wstring& b) {
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
 std::wstring CaseKey(const std::wstring& text) {
     std::wstring upper = text;
     if (!upper.empty())
         LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &upper[0],
                      static_cast<int>(upper.size()));
     return upper;
+}
+
+// The file system compares names by one upper-case table whatever the user's locale, so a locale's own case
+// rules (Turkish dotted and dotless i) must not make two spellings of one name differ.
+bool SamePathText(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && CaseKey(a) == CaseKey(b);
 }
 
 bool HasExtension(const std::wstring& longName, const std::wstring& extension) {
