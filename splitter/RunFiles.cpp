@@ -16,18 +16,6 @@ using winutil::JoinPath;
 using winutil::SameIdentity;
 using winutil::SamePathText;
 
-// The folder part of a path; a drive's root keeps its backslash, since "X:" alone is the drive's current
-// folder and "\\?\X:" its volume.
-std::wstring FolderOf(const std::wstring& path) {
-    size_t cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos)
-        return std::wstring();
-    std::wstring folder = path.substr(0, cut);
-    if (!folder.empty() && folder.back() == L':')
-        folder += L'\\';
-    return folder;
-}
-
 bool InFolder(const PathLocation& path, const FileIdentity& folder, const std::wstring& folderLongPath) {
     if (path.folder.known && folder.known)
         return SameIdentity(path.folder, folder);
@@ -75,12 +63,12 @@ bool IsNtOrStreamPath(const std::wstring& path) {
 PathLocation LocatePath(const std::wstring& path) {
     PathLocation at;
     at.longPath = winutil::LongPath(FullPath(winutil::WithoutPrefix(path)));
-    at.folderPath = FolderOf(at.longPath);
+    at.folderPath = winutil::FolderOf(at.longPath);
     size_t cut = at.longPath.find_last_of(L'\\');
     at.name = cut == std::wstring::npos ? at.longPath : at.longPath.substr(cut + 1);
     // The identities come from the path as given, so they are what the system makes of that spelling.
     at.file = winutil::IdentityOf(path);
-    at.folder = winutil::IdentityOf(FolderOf(FullPath(path)));
+    at.folder = winutil::IdentityOf(winutil::FolderOf(FullPath(path)));
     return at;
 }
 
@@ -141,7 +129,7 @@ CRunFiles RunFilesOf(const CCmdParams& params) {
         // like a piece; the rest of its set lies beside it.
         files.AddFile(piece);
         files.AddFile(MakeInfFilePath(piece));
-        files.AddPieces(piece, FolderOf(FullPath(piece)));
+        files.AddPieces(piece, winutil::FolderOf(FullPath(piece)));
         if (!mergeFolder.empty()) {
             const std::wstring work = MakeMergeFilePath(piece, mergeFolder, true);
             files.AddFile(work);

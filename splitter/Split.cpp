@@ -10,19 +10,9 @@
 #include "InfFiles.h"
 #include "Log.h"
 #include "PieceWorker.h"
+#include "winutil/Paths.h"
 
 namespace {
-
-// The folder part of a path; empty when the path names no folder (the current one).
-std::wstring FolderOf(const std::wstring& path) {
-    size_t cut = path.find_last_of(L"\\/");
-    if (cut == std::wstring::npos)
-        return std::wstring();
-    // "X:\name" keeps the root's backslash: "X:" alone would be the drive's current folder.
-    if (cut == 2 && path[1] == L':')
-        return path.substr(0, 3);
-    return path.substr(0, cut);
-}
 
 int CheckOutputFolder(const std::wstring& folder) {
     return CheckFolder(folder, L"Split006 : Dir not found %ls", L"Split007 : Specified dir is not dir %ls");
@@ -79,7 +69,7 @@ int CSplit::PrepareSplit() {
     if (!hashFilePath_.empty()) {
         // Its folder is checked with the other outputs, so that a missing one stops the run before any
         // piece is written rather than after all of them.
-        std::wstring hashFolder = FolderOf(hashFilePath_);
+        std::wstring hashFolder = winutil::FolderOf(hashFilePath_);
         if (!hashFolder.empty()) {
             int folderResult = CheckOutputFolder(hashFolder);
             if (folderResult != kSuccess)

@@ -125,6 +125,25 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L"\\" + name;
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos)
+        return std::wstring();
+    std::wstring folder = path.substr(0, cut);
+    if (!folder.empty() && folder.back() == L':')
+        folder += path[cut];
+    return folder;
+}
+
+bool IsPlainFileName(const std::wstring& name) {
+    return name.find_first_of(L"\\/:") == std::wstring::npos && name.find_first_not_of(L". ") != std::wstring::npos;
+}
+
+bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 && IsSeparator(path[folder.size()]) &&
+           SamePathText(path.substr(0, folder.size()), folder) && IsPlainFileName(path.substr(folder.size() + 1));
+}
+
 std::wstring WithoutTrailingSeparators(std::wstring path) {
     const size_t root = RootLength(path);
     while (path.size() > root && IsSeparator(path.back()))

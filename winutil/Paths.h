@@ -45,6 +45,16 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 // drive "X:", which names that drive's current folder.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
+// The folder part of a path; empty when the path names no folder (the current one). A drive's root keeps
+// its separator, since "X:" alone is the drive's current folder and "\\?\X:" its volume.
+std::wstring FolderOf(const std::wstring& path);
+
+// True when the name is one plain file name: no separator, no ":" (a stream or a drive), and not made of dots
+// and spaces alone, which the system trims to the folder itself or its parent.
+bool IsPlainFileName(const std::wstring& name);
+// True when the path is a plain file name directly in the folder, as the folder is spelt.
+bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder);
+
 // The path without trailing "\" or "/", but a root ("X:\", "\\?\X:\", "\") keeps its separator: without it
 // "X:" would be the drive's current folder and "\\?\X:" the volume itself.
 std::wstring WithoutTrailingSeparators(std::wstring path);

@@ -204,6 +204,25 @@ TEST(WinUtilPaths, JoinTrimAndCompare) {
     };
     for (const auto& c : joins)
         EXPECT_EQ(c.second, c.first);
+    const std::pair<std::wstring, std::wstring> folders[] = {
+        {winutil::FolderOf(L"C:\\out\\a.tzr"), L"C:\\out"},
+        {winutil::FolderOf(L"C:\\a.tzr"), L"C:\\"},
+        {winutil::FolderOf(L"C:/a.tzr"), L"C:/"},
+        {winutil::FolderOf(L"\\\\?\\C:\\a.tzr"), L"\\\\?\\C:\\"},
+        {winutil::FolderOf(L"a.tzr"), L""},
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ(c.second, c.first);
+    // A file directly in the folder, and the names that would lead elsewhere or to the folder itself.
+    const std::pair<const wchar_t*, bool> inFolder[] = {
+        {L"C:\\t\\QVZ1\\a.tzr", true}, {L"c:\\T\\qvz1\\A.TZR", true}, {L"C:\\t\\QVZ1/a.tzr", true},
+        {L"C:\\t\\QVZ1\\..", false},   {L"C:\\t\\QVZ1\\. .", false},  {L"C:\\t\\QVZ1\\s\\a", false},
+        {L"C:\\t\\QVZ1\\a:s", false},  {L"C:\\t\\QVZ1\\", false},     {L"C:\\t\\QVZ12\\a", false},
+        {L"C:\\t\\QVZ1a.tzr", false},
+    };
+    for (const auto& c : inFolder)
+        EXPECT_EQ(c.second, winutil::IsFileDirectlyIn(c.first, L"C:\\t\\QVZ1")) << Wide2Utf8(c.first);
+    EXPECT_FALSE(winutil::IsFileDirectlyIn(L"\\a", L""));
     EXPECT_TRUE(winutil::SamePathText(L"C:\\Out\\INSTALL.tzr", L"c:\\out\\install.TZR"));
     EXPECT_TRUE(winutil::SamePathText(L"\x00c4rger.wim", L"\x00e4RGER.WIM"));
     EXPECT_FALSE(winutil::SamePathText(L"install.tzr", L"install.tzr.inf"));

@@ -98,20 +98,6 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
 
 // A name that stays in the folder it is joined to: no separator, no drive or stream colon, and not only dots
 // and blanks, which the system would take for the folder itself or its parent.
-bool IsPlainFileName(const std::wstring& name) {
-    if (name.find_first_of(L"\\/:") != std::wstring::npos)
-        return false;
-    return name.find_first_not_of(L". ") != std::wstring::npos;
-}
-
-// A file directly in the folder, named as the planner names what it puts there.
-bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder) {
-    if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\')
-        return false;
-    return winutil::SamePathText(path.substr(0, folder.size()), folder) &&
-           IsPlainFileName(path.substr(folder.size() + 1));
-}
-
 // A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
 // escape the closing quote.
 std::wstring Quoted(const std::wstring& value) {
@@ -359,7 +345,7 @@ bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
             continue;
         }
         // The recovery data is never split: only what the plan puts in the piece folder is made.
-        if (!IsFileDirectlyIn(entry, pieceFolder))
+        if (!winutil::IsFileDirectlyIn(entry, pieceFolder))
             continue;
         // Only the last component's extension counts: a dot in a folder name is not one.
         const std::wstring name = FileNameOf(entry);
@@ -391,13 +377,13 @@ bool FindWimHashFile(const std::vector<std::wstring>& entries,
     }
     if (hashName.empty())
         return true;
-    if (!IsPlainFileName(hashName)) {
+    if (!winutil::IsPlainFileName(hashName)) {
         Log(kFindWimHashFile, hashName);
         return false;
     }
     // A file of the recovery data may bear the same name; it is never the splitter's to write.
     for (const std::wstring& entry : entries) {
-        if (IsFileDirectlyIn(entry, pieceFolder) && winutil::SamePathText(FileNameOf(entry), hashName)) {
+        if (winutil::IsFileDirectlyIn(entry, pieceFolder) && winutil::SamePathText(FileNameOf(entry), hashName)) {
             *hashFilePath = entry;
             return true;
         }

@@ -132,20 +132,11 @@ handles::UniqueFile OpenMadeFolder(const MadeFolder& made, const wchar_t* caller
     return folder;
 }
 
-// A plain name directly in the folder: nothing that leads elsewhere.
-bool IsDirectlyIn(const std::wstring& path, const std::wstring& folder) {
-    if (path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
-        !winutil::SamePathText(path.substr(0, folder.size()), folder))
-        return false;
-    const std::wstring name = path.substr(folder.size() + 1);
-    return name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
-}
-
 // Deletes one file the wizard made in a folder that the caller holds open as the folder made. The file is
 // opened as itself: a link or a folder under its name is left as it is. A file that is not there was never
 // made (a run that failed before it) and is no failure.
 bool DeleteFileIn(const std::wstring& folder, const std::wstring& path, const wchar_t* caller) {
-    if (!IsDirectlyIn(path, folder)) {
+    if (!winutil::IsFileDirectlyIn(path, folder)) {
         Log(caller, LogPair(kNotInTheFolder, path));
         return false;
     }
