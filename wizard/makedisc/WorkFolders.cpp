@@ -1,14 +1,15 @@
 // The wizard's own folders under the temporary folder. Each is made under a name that nothing used before,
 // with rights for Administrators and SYSTEM alone, so a program of the user's cannot write into it. The
-// temporary folder itself is the user's, though: the folder can still be renamed away and something else put
-// under its name, a link to any folder included. So the folder is known by its identity from the moment it
-// is made, and its clean-up deletes only the files the wizard made, in that folder and no other, each
-// opened as itself.
+// temporary folder itself is the user's, though, and its owner may rename what is in it: so each folder is
+// held open without delete sharing from its making to its clean-up, is known by its identity, and its
+// clean-up deletes only the files the wizard made, in that folder and no other, each opened as itself.
 #include <windows.h>
 
 #include <sddl.h>
 
 #include <cwchar>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "MakeDisc.h"
@@ -26,16 +27,20 @@ constexpr DWORD kOwnFolderNames = 0x10000;
 // whatever the parent grants out.
 constexpr wchar_t kOwnFolderSecurity[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareAllButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 constexpr wchar_t kNotMadeHere[] = L"not a folder the wizard made, nothing deleted";
 constexpr wchar_t kNotTheFolderMade[] = L"not the folder the wizard made, nothing deleted";
 constexpr wchar_t kNotInTheFolder[] = L"not in the folder the wizard made, not deleted";
 constexpr wchar_t kNotFollowed[] = L"a link or a folder, not deleted";
 
-// A folder the wizard made: its name, and which folder it is whatever its name is now.
+// A folder the wizard made: its name, which folder it is whatever its name is now, and the handle that keeps
+// it open from its making to its clean-up without delete sharing, so that nobody can rename it away and put
+// another folder, with other pieces, under its name while the splitter and the engine use it.
 struct MadeFolder {
     std::wstring Path;
     winutil::FileIdentity Identity;
+    std::shared_ptr<handles::UniqueFile> Held;
 };
 
 // The folders this process made and has not yet cleaned up. Piece folders are made on the worker thread, and
@@ -100,7 +105,9 @@ DWORD MakeFolder(const std::wstring& path) {
         return GetLastError();
     BY_HANDLE_FILE_INFORMATION info = {};
     DWORD error = ERROR_SUCCESS;
-    handles::UniqueFile folder = OpenAsItself(path, FILE_READ_ATTRIBUTES, kShareAll, &info, &error);
+    // Listing access: an open for attributes alone would not hold the sharing against others.
+    handles::UniqueFile folder =
+        OpenAsItself(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAllButDelete, &info, &error);
     if (!folder || !IsPlainFolder(info)) {
         if (folder)
             error = ERROR_DIRECTORY;
@@ -109,7 +116,7 @@ DWORD MakeFolder(const std::wstring& path) {
         RemoveDirectoryW(path.c_str());
         return error;
     }
-    Record({path, winutil::IdentityOf(info)});
+    Record({path, winutil::IdentityOf(info), std::make_shared<handles::UniqueFile>(std::move(folder))});
     return ERROR_SUCCESS;
 }
 
@@ -118,9 +125,8 @@ DWORD MakeFolder(const std::wstring& path) {
 handles::UniqueFile OpenMadeFolder(const MadeFolder& made, const wchar_t* caller) {
     BY_HANDLE_FILE_INFORMATION info = {};
     DWORD error = ERROR_SUCCESS;
-    // Listing access: an open for attributes alone would not hold the sharing against others.
-    handles::UniqueFile folder = OpenAsItself(made.Path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &info, &error);
+    handles::UniqueFile folder =
+        OpenAsItself(made.Path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAllButDelete, &info, &error);
     if (!folder) {
         Log(caller, LogHexPath(error, made.Path));
         return folder;
@@ -244,8 +250,9 @@ void DeleteOwnFolder(const std::wstring& folder, const std::vector<std::wstring>
         for (const std::wstring& path : madeFiles)
             DeleteFileIn(made.Path, path, caller);
     }
-    // Only an empty folder, or a link itself, is ever removed here: whatever took the name since the handle
-    // was closed loses nothing.
+    // Only an empty folder, or a link itself, is ever removed here: whatever took the name since the handles
+    // were closed loses nothing.
+    made.Held.reset();
     if (!RemoveDirectoryW(made.Path.c_str()))
         Log(caller, LogHexPath(GetLastError(), made.Path));
 }

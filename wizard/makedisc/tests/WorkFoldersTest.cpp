@@ -185,13 +185,13 @@ TEST_F(WorkFolders, MadeForAdministratorsAndSystemAloneWithNothingFromTheParent)
     }
 }
 
-TEST_F(WorkFolders, AFolderPutInThePlaceOfTheOneMadeLosesNothing) {
+TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
     struct Cleanup {
         const char* name;
         // Makes the folder and the files the wizard makes in it; gives the folder.
         std::function<std::wstring()> make;
         std::function<void()> clean;
-        // Who says that the folder is not the one made.
+        // Who logs the clean-up.
         std::vector<const wchar_t*> loggedBy;
     };
     std::array<std::wstring, MkDiscDlg::kMadeFileCapacity> made;
@@ -229,24 +229,21 @@ TEST_F(WorkFolders, AFolderPutInThePlaceOfTheOneMadeLosesNothing) {
         const std::vector<std::wstring> madeNames = NamesIn(folder);
         ASSERT_FALSE(madeNames.empty());
 
-        // Another folder under the name, holding files of the made files' names and one more.
+        // Renaming the folder away, to put another one under its name, is refused while the wizard holds it;
+        // the clean-up then deletes what the wizard made and the folder, and nothing else.
         const std::wstring away = folder + L".away";
-        ASSERT_TRUE(MoveFileW(folder.c_str(), away.c_str()));
-        ASSERT_TRUE(MakeFolder(folder));
-        for (const std::wstring& name : madeNames)
-            ASSERT_TRUE(MakeFile(folder + L"\\" + name, "theirs: " + testsupport::Wide2Utf8(name)));
-        ASSERT_TRUE(MakeFile(folder + L"\\notes.txt", "their notes"));
-        ASSERT_TRUE(SetFileAttributesW((folder + L"\\" + madeNames.front()).c_str(), FILE_ATTRIBUTE_READONLY));
-        const auto before = Contents(folder);
+        EXPECT_FALSE(MoveFileW(folder.c_str(), away.c_str()));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+        ASSERT_TRUE(MakeFile(Temp() + L"\\" + madeNames.front(), "theirs"));
 
         cleanup.clean();
-        EXPECT_EQ(before, Contents(folder));
-        EXPECT_EQ(madeNames, NamesIn(away));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(away.c_str()));
+        EXPECT_EQ("theirs", ReadBytes(Temp() + L"\\" + madeNames.front()));
+        DeleteFileW((Temp() + L"\\" + madeNames.front()).c_str());
         for (const wchar_t* function : cleanup.loggedBy) {
-            const std::vector<std::wstring> logged = logring::LoggedMessages(function);
-            EXPECT_NE(logged.end(), std::find(logged.begin(), logged.end(),
-                                              L"not the folder the wizard made, nothing deleted, " + folder))
-                << testsupport::Wide2Utf8(function) << ": " << testing::PrintToString(logged);
+            for (const std::wstring& line : logring::LoggedMessages(function))
+                EXPECT_EQ(std::wstring::npos, line.find(L"not deleted")) << testsupport::Wide2Utf8(line);
         }
         g_bootIsoPath.clear();
     }
@@ -306,6 +303,30 @@ TEST_F(WorkFolders, OnlyTheFilesTheWizardMadeAreDeletedAndEveryFailureIsLogged) 
     EXPECT_EQ("dropped", ReadBytes(in(L"dropped.txt")));
     EXPECT_EQ(std::vector<std::wstring>{L"not a folder the wizard made, nothing deleted, " + folder},
               logring::LoggedMessages(kCaller));
+}
+
+// From its making to its clean-up the folder is held open without delete sharing: opening it for deletion,
+// as a rename does, is refused, so its name keeps leading to the folder the splitter and the engine use.
+TEST_F(WorkFolders, HeldOpenAgainstRenamingUntilItsCleanUp) {
+    const auto openForDeletion = [](const std::wstring& path, DWORD* error) {
+        handles::UniqueFile handle(CreateFileW(path.c_str(), DELETE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        *error = handle ? ERROR_SUCCESS : GetLastError();
+        return static_cast<bool>(handle);
+    };
+    std::wstring folder;
+    ASSERT_TRUE(MkDiscDlg::CreateOwnFolder(Temp(), kCaller, &folder));
+    ASSERT_TRUE(MakeFile(folder + L"\\kept.txt", "kept"));
+    DWORD error = ERROR_SUCCESS;
+    EXPECT_FALSE(openForDeletion(folder, &error));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), error);
+
+    // Cleaned up with a file it did not make left in it, the folder stays, and is the wizard's no longer.
+    MkDiscDlg::DeleteOwnFolder(folder, {}, kCaller);
+    EXPECT_TRUE(openForDeletion(folder, &error)) << error;
+    EXPECT_TRUE(DeleteFileW((folder + L"\\kept.txt").c_str()));
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 }
 
 }  // namespace
