@@ -9,6 +9,7 @@
 #include "Hash.h"
 #include "InfFiles.h"
 #include "Log.h"
+#include "PieceNaming.h"
 #include "PieceWorker.h"
 #include "winutil/Paths.h"
 
@@ -32,7 +33,7 @@ int CSplit::PrepareSplit() {
         PrintLogWithCode(kImageEmpty, kLogNormal, kLogError, L"Split002 : File size is 0 %ls", imagePath_.c_str());
         return kImageEmpty;
     }
-    pieceCount_ = static_cast<unsigned>((imageSize_ + pieceSize_ - 1) / pieceSize_);
+    pieceCount_ = static_cast<unsigned>(PieceCountOf(imageSize_, pieceSize_));
 
     if (indexes_.size() == 1) {
         start_ = indexes_[0] == 0 ? 1 : indexes_[0];

@@ -7,6 +7,12 @@
 // Size of every piece but the last.
 constexpr unsigned long long PieceSize = 2147483648ULL;
 
+// How many pieces an image of that size is cut into: the splitter cuts them, and the wizard's planner must
+// count the same. Whole pieces plus a shorter last one; 0 for an empty image.
+inline unsigned long long PieceCountOf(unsigned long long imageSize, unsigned long long pieceSize) {
+    return imageSize / pieceSize + (imageSize % pieceSize != 0 ? 1 : 0);
+}
+
 // Joins a folder and a file name with one backslash; empty when the result would not fit in MAX_PATH
 // characters with its terminator. The folder is taken as it is: a caller makes it full first, since a
 // relative folder means the current folder's, which only the system knows.

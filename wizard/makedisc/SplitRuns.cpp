@@ -411,7 +411,7 @@ void RemovePieceFolder() {
 PlannedPiece PlannedPieceOf(ULONGLONG imageSize, DWORD index) {
     PlannedPiece piece;
     piece.Index = index;
-    piece.PieceCount = imageSize / PieceSize + (imageSize % PieceSize != 0 ? 1 : 0);
+    piece.PieceCount = PieceCountOf(imageSize, PieceSize);
     const ULONGLONG start = index > 0 ? (static_cast<ULONGLONG>(index) - 1) * PieceSize : imageSize;
     if (index > 0 && start < imageSize)
         piece.Size = std::min<ULONGLONG>(PieceSize, imageSize - start);

@@ -160,7 +160,7 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
         plan->ImageSize = fileSize;
 
     // Pieces are produced one at a time: a small piece size can give very many of them.
-    const ULONGLONG itemCount = isImage ? (fileSize + settings.PieceSize - 1) / settings.PieceSize : 1;
+    const ULONGLONG itemCount = isImage ? PieceCountOf(fileSize, settings.PieceSize) : 1;
     for (ULONGLONG k = 1; k <= itemCount; ++k) {
         PlanItem item;
         if (isImage) {
