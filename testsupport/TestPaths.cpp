@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 #include "winutil/Text.h"
 
 namespace testsupport {
@@ -16,6 +19,50 @@ std::wstring Join(std::wstring root, const std::wstring& relative) {
     std::wstring path = root + L"/" + relative;
     std::replace(path.begin(), path.end(), L'/', L'\\');
     return path;
+}
+
+// Wine's own export: the host path of a Windows path, allocated on the process heap.
+using UnixFileNameFunc = char*(CDECL*)(LPCWSTR);
+
+std::wstring HostPath(const std::wstring& path) {
+    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    const auto unixFileName =
+        kernel32 ? reinterpret_cast<UnixFileNameFunc>(GetProcAddress(kernel32, "wine_get_unix_file_name")) : nullptr;
+    char* name = unixFileName ? unixFileName(path.c_str()) : nullptr;
+    if (!name)
+        return std::wstring();
+    const std::wstring host = winutil::BytesToWide(name, strlen(name), CP_UTF8);
+    HeapFree(GetProcessHeap(), 0, name);
+    return host;
+}
+
+// Runs a host program with the host paths as its arguments. Wine gives a host process no handle that can be
+// waited for, so the caller waits for what the program does.
+bool RunHostProgram(const std::wstring& program, const std::vector<std::wstring>& paths) {
+    std::wstring commandLine = program;
+    for (const std::wstring& path : paths) {
+        const std::wstring host = HostPath(path);
+        if (host.empty())
+            return false;
+        commandLine += L" \"" + host + L"\"";
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    handles::UniqueHandle owned(process.hProcess);
+    handles::UniqueHandle thread(process.hThread);
+    return true;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (DWORD waited = 0; waited < 30000; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
 }
 
 }  // namespace
@@ -119,6 +166,17 @@ bool RemoveTree(const std::wstring& folder) {
     find.Reset();
     RemoveDirectoryW(folder.c_str());
     return !winutil::PathExists(folder);
+}
+
+bool PointLink(const std::wstring& link, const std::wstring& target) {
+    const winutil::FileIdentity wanted = winutil::IdentityOf(target);
+    return wanted.known && RunHostProgram(L"Z:\\bin\\ln -sfn", {target, link}) &&
+           WaitFor([&] { return winutil::SameIdentity(winutil::IdentityOf(link), wanted); });
+}
+
+bool RemoveLink(const std::wstring& link) {
+    return RunHostProgram(L"Z:\\bin\\rm -f", {link}) &&
+           WaitFor([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 TempDir::TempDir() {

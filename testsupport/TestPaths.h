@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "winutil/Files.h"
@@ -34,6 +35,28 @@ std::string Wide2Utf8(const std::wstring& s);
 
 // Removes a folder with everything in it; true when it is gone.
 bool RemoveTree(const std::wstring& folder);
+
+// Points `link` at the folder `target`, a link on the way to what lies below it, as a user can point a
+// junction in %TEMP%'s path; a link already there is pointed anew. Under Wine a host symbolic link, made by
+// the host's "ln" (Wine starts host programs too), and waited for until it leads to the target. False where
+// that cannot be done: elsewhere than under Wine.
+bool PointLink(const std::wstring& link, const std::wstring& target);
+// Removes such a link, not what it leads to; true when it is gone.
+bool RemoveLink(const std::wstring& link);
+
+// Such a link, removed when this object ends, whatever the test asserted before.
+class ScopedLink {
+  public:
+    explicit ScopedLink(std::wstring path) : path_(std::move(path)) {}
+    ~ScopedLink() { RemoveLink(path_); }
+    ScopedLink(const ScopedLink&) = delete;
+    ScopedLink& operator=(const ScopedLink&) = delete;
+    bool PointAt(const std::wstring& target) const { return PointLink(path_, target); }
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring path_;
+};
 
 // A new empty folder under the temporary folder, removed with its contents when this object ends.
 class TempDir {
