@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 #include "winutil/Paths.h"
 
 const std::wstring g_oscdimgFileName = L"oscdimg.exe";
@@ -57,21 +58,23 @@ bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), temp));
         return false;
     }
-    const std::wstring folder = winutil::JoinPath(
-        temp, L"QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) + std::to_wstring(now.wDay) +
-                  std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) + std::to_wstring(now.wSecond) +
-                  std::to_wstring(now.wMilliseconds));
-    // An existing folder is someone else's (or an earlier attempt's): never work in it.
-    if (!CreateOwnFolderAt(folder, kCreateBootableIsoPath))
+    const std::wstring name = L"QVZ" + std::to_wstring(now.wYear) + std::to_wstring(now.wMonth) +
+                              std::to_wstring(now.wDay) + std::to_wstring(now.wHour) + std::to_wstring(now.wMinute) +
+                              std::to_wstring(now.wSecond) + std::to_wstring(now.wMilliseconds);
+    // The name can be foretold from the clock: one that exists is someone else's (or an earlier attempt's),
+    // never worked in, and the folder takes the next free name instead.
+    std::wstring folder;
+    if (!CreateOwnFolderAt(temp, name, kCreateBootableIsoPath, &folder))
         return false;
-    wchar_t name[MAX_PATH] = {};
-    if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
+    // Named inside the folder held, by its final path.
+    wchar_t isoName[MAX_PATH] = {};
+    if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, isoName)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), folder));
         // Nothing names the folder now, so nothing else would remove it.
         DeleteOwnFolder(folder, {}, kCreateBootableIsoPath);
         return false;
     }
-    g_bootIsoPath = name;
+    g_bootIsoPath = isoName;
     g_bootIsoPath = g_bootIsoPath.substr(0, g_bootIsoPath.rfind(L'.') + 1) + L"iso";
     return true;
 }
@@ -85,7 +88,8 @@ bool CheckFreeSizeToCreateBootableIso() {
         Log(kCheckFreeSize);
         return false;
     }
-    const std::wstring root = std::wstring(1, g_bootIsoPath[0]) + L":\\";
+    // The drive as a plain path names it: the final path begins "\\?\".
+    const std::wstring root = std::wstring(1, winutil::PlainPath(g_bootIsoPath)[0]) + L":\\";
     ULARGE_INTEGER freeToCaller = {};
     if (!GetDiskFreeSpaceExW(root.c_str(), &freeToCaller, nullptr, nullptr)) {
         Log(kCheckFreeSize, LogHexPath(GetLastError(), root));

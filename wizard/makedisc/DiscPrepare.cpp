@@ -1,5 +1,5 @@
 // The preparation of one disc on the progress dialog's worker thread: the image pieces or the bootable ISO
-// first, then the two job files in the temporary folder.
+// first, then the two job files in the disc's own folder under the temporary folder.
 #include "MakeDisc.h"
 
 #include "core/common/Log.h"
@@ -12,11 +12,11 @@ constexpr wchar_t kCapsulatedIso[] = L"MkDiscDlg::PrepareOfBrningDiscCapsulated_
 constexpr wchar_t kPrepare[] = L"MkDiscDlg::PrepareOfBrningDisc";
 constexpr wchar_t kPrepareIso[] = L"MkDiscDlg::PrepareOfBrningDisco_FilesBootableToIso";
 
-// A new empty file "QVZ<hex>.tmp" in the temporary folder.
-bool MakeTempFileName(const wchar_t* caller, std::wstring* path) {
-    std::wstring folder;
+// A new empty file "QVZ<hex>.tmp" in the disc's own folder. The system makes it under a name that did not
+// exist, in a folder only administrators can write to, so no link can have been planted under its name.
+bool MakeJobFileName(const wchar_t* caller, const std::wstring& folder, std::wstring* path) {
     wchar_t name[MAX_PATH] = {};
-    if (!TempFolderPath(&folder) || !GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
+    if (!GetTempFileNameW(folder.c_str(), L"QVZ", 0, name)) {
         Log(caller, LogHex(GetLastError()));
         return false;
     }
@@ -24,14 +24,16 @@ bool MakeTempFileName(const wchar_t* caller, std::wstring* path) {
     return true;
 }
 
-// Both job files of a disc, written for `disc` (the current disc, or its ISO-route copy).
+// Both job files of a disc, made in `folder` and written for `disc` (the current disc, or its ISO-route
+// copy).
 bool WriteJobFiles(const wchar_t* caller,
                    const MkDiscDlgData& block,
                    const DiscData& disc,
                    DWORD discIndex,
+                   const std::wstring& folder,
                    std::wstring* infoFilePath,
                    std::wstring* listFilePath) {
-    if (!MakeTempFileName(caller, infoFilePath) || !MakeTempFileName(caller, listFilePath))
+    if (!MakeJobFileName(caller, folder, infoFilePath) || !MakeJobFileName(caller, folder, listFilePath))
         return false;
     const std::wstring driveText = std::wstring(1, block.DriveLetter) + L":\\";
     if (!CreateDiscInfoFile(*infoFilePath, driveText, block.DiscType, *listFilePath, disc)) {
@@ -42,6 +44,27 @@ bool WriteJobFiles(const wchar_t* caller,
         Log(caller, LogHexPath(discIndex, *listFilePath));
         return false;
     }
+    return true;
+}
+
+// The folder of the job files of a disc on the ordinary route: an image disc's piece folder, which its split
+// made; any other disc gets a folder of its own now, made as the piece folder is and named in its place.
+bool OrdinaryJobFolder(const DiscData& disc, std::wstring* folder) {
+    if (disc.Type != TaskType_Image) {
+        RemovePieceFolder();
+        std::wstring temp;
+        if (!TempFolderPath(&temp)) {
+            Log(kPrepare, LogHex(GetLastError()));
+            return false;
+        }
+        if (!CreateOwnFolder(temp, kPrepare, &g_pieceFolder))
+            return false;
+    }
+    if (g_pieceFolder.empty()) {
+        Log(kPrepare, disc.Folder);
+        return false;
+    }
+    *folder = g_pieceFolder;
     return true;
 }
 
@@ -111,9 +134,11 @@ bool PrepareOfBrningDisc(const MkDiscDlgData* block, std::wstring* infoFilePath,
         return false;
     }
     const DiscData* disc = CurrentDisc(*block, kPrepare);
-    if (!disc)
+    std::wstring folder;
+    if (!disc || !OrdinaryJobFolder(*disc, &folder))
         return false;
-    return WriteJobFiles(kPrepare, *block, *disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath, listFilePath);
+    return WriteJobFiles(kPrepare, *block, *disc, block->CheckedIndexes[*block->DiscsMade], folder, infoFilePath,
+                         listFilePath);
 }
 
 bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
@@ -132,7 +157,12 @@ bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
     const size_t slash = g_bootIsoPath.rfind(L'\\');
     disc.Folder = slash == std::wstring::npos ? std::wstring() : g_bootIsoPath.substr(0, slash);
     disc.BootImg.clear();
-    return WriteJobFiles(kPrepareIso, *block, disc, block->CheckedIndexes[*block->DiscsMade], infoFilePath,
+    // The job files lie beside the ISO, in the work folder.
+    if (disc.Folder.empty()) {
+        Log(kPrepareIso, g_bootIsoPath);
+        return false;
+    }
+    return WriteJobFiles(kPrepareIso, *block, disc, block->CheckedIndexes[*block->DiscsMade], disc.Folder, infoFilePath,
                          listFilePath);
 }
 

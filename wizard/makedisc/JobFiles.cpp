@@ -10,6 +10,7 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 #include "winutil/Paths.h"
 
 namespace MkDiscDlg {
@@ -212,7 +213,9 @@ bool CreateDiscInfoFile(const std::wstring& infoFilePath,
         Log(kCreateDiscInfoFile, LogHex(static_cast<DWORD>(disc.Type)));
         return false;
     }
-    if (!write(KeyLine(L"WritingType", kWritingTypes[disc.Type])) || !write(KeyLine(L"WriteData", listFilePath)))
+    // The engine is another maker's program: it gets the plain spelling of the wizard's final paths.
+    if (!write(KeyLine(L"WritingType", kWritingTypes[disc.Type])) ||
+        !write(KeyLine(L"WriteData", winutil::PlainPath(listFilePath))))
         return false;
     if (disc.Type == TaskType_Files_Bootable) {
         if (disc.BootImgType < 0 || disc.BootImgType >= kBootImgTypeCount) {
@@ -363,7 +366,7 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
         ShowSizeBox(kFileOverSizeMessage);
         return false;
     }
-    return listFile->Write(path + L"\t\r\n");
+    return listFile->Write(winutil::PlainPath(path) + L"\t\r\n");
 }
 
 bool WriteBrnFilesInfo_Image(DWORD discNumber,
@@ -379,7 +382,7 @@ bool WriteBrnFilesInfo_Image(DWORD discNumber,
     for (const std::wstring& path : entries) {
         const size_t slash = path.find_last_of(L"\\/:");
         const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-        if (!listFile->Write(path + L"\t\\" + name + L"\r\n"))
+        if (!listFile->Write(winutil::PlainPath(path) + L"\t\\" + name + L"\r\n"))
             return false;
     }
     return true;

@@ -17,9 +17,10 @@ extern const std::wstring g_oscdimgFileName;
 // The current disc's bootable ISO; its folder is the work folder. Set by CreateBootableIsoPath, emptied by
 // the make page.
 extern std::wstring g_bootIsoPath;
-// The current disc's piece folder: made afresh under the temporary folder by each split of an image disc,
-// which makes the disc's pieces and hash file in it, and removed with them by the make page. While none is
-// named, plans put the pieces in the temporary folder itself.
+// The current disc's piece folder, by its final path: made afresh under the temporary folder by each split of
+// an image disc, which makes the disc's pieces and hash file in it, and removed with them by the make page.
+// It also holds the disc's job files; a disc of another kind on the ordinary route gets one for them alone.
+// While none is named, plans put the pieces in the temporary folder itself.
 extern std::wstring g_pieceFolder;
 
 namespace MkDiscDlg {
@@ -68,16 +69,20 @@ const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 std::wstring TrimFolder(std::wstring folder);
 // The system's temporary folder, trimmed; false when it cannot be named.
 bool TempFolderPath(std::wstring* folder);
-// The security the wizard's own folders are made with: full control for Administrators and SYSTEM alone,
-// passed on to everything made inside, nothing taken from the parent. Empty (GetLastError tells) when it
-// cannot be built.
+// The security the wizard's own folders are made with: owned by Administrators, full control for
+// Administrators and SYSTEM alone, passed on to everything made inside, nothing taken from the parent. Empty
+// (GetLastError tells) when it cannot be built.
 handles::UniqueLocal OwnFolderSecurity();
 // Makes a folder "QVZ" and four hexadecimal digits in parent under a name that does not exist yet, with that
-// security, and records which folder it is; false (logged under `caller`) when none can be made, also when
-// the security cannot be built.
+// security, made and held open in one call, and records which folder it is. *folder receives the final path
+// the held folder's handle leads to (logged when it differs from the path as made), which every later use
+// takes. False (logged under `caller`) when none can be made, also when the security cannot be built.
 bool CreateOwnFolder(const std::wstring& parent, const wchar_t* caller, std::wstring* folder);
-// The same under one given name; a name that exists already is a failure.
-bool CreateOwnFolderAt(const std::wstring& folder, const wchar_t* caller);
+// The same under `name`, or when that is taken under name_1, name_2, ...
+bool CreateOwnFolderAt(const std::wstring& parent,
+                       const std::wstring& name,
+                       const wchar_t* caller,
+                       std::wstring* folder);
 // Deletes a file the wizard made directly in one of its own folders, once that folder is checked to be the
 // one made. The file is opened as itself: a link or a folder under its name is left. Read-only is cleared; a
 // missing file is fine. False when the file stays; every reason is logged under `caller`.

@@ -21,8 +21,8 @@
 #include "makedisc/MkDiscRules.h"
 #include "pages/PageCommon.h"
 #include "resources/resource.h"
-#include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 
 LangIni::MkDiscData g_LangMkDiscData;
 
@@ -96,13 +96,14 @@ bool EngineRecorded() {
     return s_page.engine.Process.Valid();
 }
 
+// A job file lies in the disc's own folder, which goes once its files the wizard made are gone.
 void DeleteJobFile(const std::wstring& path) {
-    if (!path.empty() && winutil::FileExists(path))
-        DeleteFileW(path.c_str());
+    if (!path.empty())
+        DeleteOwnFile(path, kDlgProc);
 }
 
 // The job files go once no Retry can use them: after the engine's run ended for good, after a failed
-// preparation (a Retry names new ones) and when the page closes.
+// preparation (a Retry names new ones) and when the page closes, before their folder.
 void DeleteJobFiles() {
     DeleteJobFile(s_page.infoFilePath);
     DeleteJobFile(s_page.listFilePath);
@@ -141,7 +142,8 @@ void StartEngine(HWND page) {
             return;
         }
         handles::ProcessHandles started;
-        if (!connector.ExecuteBrnApp(s_page.infoFilePath, &started)) {
+        // The engine is another maker's program: it gets the plain spelling of the final path.
+        if (!connector.ExecuteBrnApp(winutil::PlainPath(s_page.infoFilePath), &started)) {
             Log(kDlgProc);
             Finish(page, MkDiscResult_Failure, MkDiscDetail_None);
             return;
@@ -221,7 +223,8 @@ void OnPoll(HWND page) {
 std::wstring FreeSpaceText() {
     wchar_t size[16];
     swprintf(size, 16, L"%u", static_cast<unsigned>(g_ActRcvDataData.FreeSizeToMakeIsoForBD_GB));
-    const wchar_t drive[2] = {g_bootIsoPath.empty() ? L'\0' : static_cast<wchar_t>(towupper(g_bootIsoPath[0])), L'\0'};
+    const std::wstring isoPath = winutil::PlainPath(g_bootIsoPath);
+    const wchar_t drive[2] = {isoPath.empty() ? L'\0' : static_cast<wchar_t>(towupper(isoPath[0])), L'\0'};
     return Pages::ReplaceAll(Pages::ReplaceAll(g_LangMkDiscData.Msg_TmpFreeSizeNotEnought, L"%FreeSize%", size),
                              L"%TmpDrive%", drive);
 }

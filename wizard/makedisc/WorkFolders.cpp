@@ -1,13 +1,16 @@
 // The wizard's own folders under the temporary folder. Each is made under a name that nothing used before,
-// with rights for Administrators and SYSTEM alone, so a program of the user's cannot write into it. The
-// temporary folder itself is the user's, though, and its owner may rename what is in it: so each folder is
-// held open without delete sharing from its making to its clean-up, is known by its identity, and its
-// clean-up deletes only the files the wizard made, in that folder and no other, each opened as itself.
+// owned by Administrators with rights for Administrators and SYSTEM alone, so a program of the user's cannot
+// write into it. The temporary folder itself is the user's, though: its owner may rename what is in it, and
+// may point it, or a folder on its way, elsewhere through a link. So each folder is made and held open in
+// one call, without delete sharing, until its clean-up; it is known by its identity and by the final path
+// its handle leads to, which every later use takes; and its clean-up deletes only the files the wizard made,
+// in that folder and no other, each opened as itself.
 #include <windows.h>
 
 #include <sddl.h>
 
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,16 +19,19 @@
 #include "core/common/Log.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 #include "winutil/Paths.h"
 
 namespace MkDiscDlg {
 namespace {
 
-// Four hexadecimal digits after the prefix: as many names as the system's own temporary-file names.
+// Four hexadecimal digits after the prefix: as many names as the system's own temporary-file names, and as
+// many tries for a folder named after the clock.
 constexpr DWORD kOwnFolderNames = 0x10000;
-// Full control for Administrators and SYSTEM, passed on to every file and folder made inside; "P" keeps
-// whatever the parent grants out.
-constexpr wchar_t kOwnFolderSecurity[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+// Owned by Administrators: an owner may rewrite the rights, and with the "object creator" owner policy the
+// owner would be the user's own account. Full control for Administrators and SYSTEM, passed on to every file
+// and folder made inside; "P" keeps whatever the parent grants out.
+constexpr wchar_t kOwnFolderSecurity[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kShareAllButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
@@ -34,9 +40,10 @@ constexpr wchar_t kNotTheFolderMade[] = L"not the folder the wizard made, nothin
 constexpr wchar_t kNotInTheFolder[] = L"not in the folder the wizard made, not deleted";
 constexpr wchar_t kNotFollowed[] = L"a link or a folder, not deleted";
 
-// A folder the wizard made: its name, which folder it is whatever its name is now, and the handle that keeps
-// it open from its making to its clean-up without delete sharing, so that nobody can rename it away and put
-// another folder, with other pieces, under its name while the splitter and the engine use it.
+// A folder the wizard made: the final path its handle leads to, which folder it is whatever its name is now,
+// and the handle that keeps it open from its making to its clean-up without delete sharing, so that nobody
+// can rename it, or a folder on its final path, away and put another folder, with other pieces, under its
+// name while the splitter and the engine use it.
 struct MadeFolder {
     std::wstring Path;
     winutil::FileIdentity Identity;
@@ -93,30 +100,39 @@ bool IsPlainFolder(const BY_HANDLE_FILE_INFORMATION& info) {
            !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Makes the folder with the own folders' security and records which folder it is. Win32 code.
-DWORD MakeFolder(const std::wstring& path) {
+// Makes the folder with the own folders' security and holds it in one call, and records it under the final
+// path its handle leads to, which *folder receives. Win32 code; ERROR_ALREADY_EXISTS for a name taken.
+DWORD MakeFolder(const std::wstring& path, const wchar_t* caller, std::wstring* folder) {
     handles::UniqueLocal security = OwnFolderSecurity();
     if (!security) {
         const DWORD error = GetLastError();
         return error != ERROR_SUCCESS ? error : ERROR_INVALID_SECURITY_DESCR;
     }
-    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), security.Get(), FALSE};
-    if (!CreateDirectoryW(path.c_str(), &attributes))
-        return GetLastError();
-    BY_HANDLE_FILE_INFORMATION info = {};
-    DWORD error = ERROR_SUCCESS;
     // Listing access: an open for attributes alone would not hold the sharing against others.
-    handles::UniqueFile folder =
-        OpenAsItself(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAllButDelete, &info, &error);
-    if (!folder || !IsPlainFolder(info)) {
-        if (folder)
-            error = ERROR_DIRECTORY;
-        folder.Reset();
-        // Not known as the folder made, so nothing would ever clean it up; empty, it can go now.
-        RemoveDirectoryW(path.c_str());
+    handles::UniqueFile held;
+    DWORD error = winutil::CreateHeldFolder(path, security.Get(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                            kShareAllButDelete, &held);
+    if (error != ERROR_SUCCESS)
         return error;
+    // A folder that cannot be told by its identity and final path stays, empty and closed to the user: its
+    // name may by now lead elsewhere, so it is not removed by name.
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(held.Get(), &info)) {
+        error = GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_INVALID_HANDLE;
     }
-    Record({path, winutil::IdentityOf(info), std::make_shared<handles::UniqueFile>(std::move(folder))});
+    // While the handle is held no folder on the final path can be renamed, so it leads to this folder alone,
+    // whatever links on the way as made are pointed at later. Without the call (before Vista), the path as made.
+    std::wstring final;
+    error = winutil::FinalPathOf(held.Get(), &final);
+    if (error == ERROR_PROC_NOT_FOUND)
+        final = path;
+    else if (error != ERROR_SUCCESS)
+        return error;
+    if (!winutil::SamePathText(winutil::PlainPath(final), path))
+        Log(caller, LogPair(path, final));
+    Record({final, winutil::IdentityOf(info), std::make_shared<handles::UniqueFile>(std::move(held))});
+    *folder = final;
     return ERROR_SUCCESS;
 }
 
@@ -171,6 +187,26 @@ bool DeleteFileIn(const std::wstring& folder, const std::wstring& path, const wc
     return true;
 }
 
+// Makes an own folder in parent under the first of the names that is not taken: name(0), name(1), ...
+// Any failure other than a taken name ends the search.
+bool CreateOwnFolderNamed(const std::wstring& parent,
+                          const std::function<std::wstring(DWORD)>& name,
+                          const wchar_t* caller,
+                          std::wstring* folder) {
+    for (DWORD n = 0; n < kOwnFolderNames; ++n) {
+        const std::wstring candidate = winutil::JoinPath(parent, name(n));
+        const DWORD error = MakeFolder(candidate, caller, folder);
+        if (error == ERROR_SUCCESS)
+            return true;
+        if (error != ERROR_ALREADY_EXISTS) {
+            Log(caller, LogHexPath(error, candidate));
+            return false;
+        }
+    }
+    Log(caller, LogHexPath(ERROR_ALREADY_EXISTS, parent));
+    return false;
+}
+
 }  // namespace
 
 std::wstring TrimFolder(std::wstring folder) {
@@ -199,31 +235,22 @@ handles::UniqueLocal OwnFolderSecurity() {
 bool CreateOwnFolder(const std::wstring& parent, const wchar_t* caller, std::wstring* folder) {
     // Start where another run of the wizard is unlikely to be, and take the first name nobody has.
     const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 4);
-    for (DWORD n = 0; n < kOwnFolderNames; ++n) {
-        wchar_t name[16] = {};
-        swprintf(name, 16, L"QVZ%04X", static_cast<unsigned>((start + n) % kOwnFolderNames));
-        const std::wstring candidate = winutil::JoinPath(parent, name);
-        const DWORD error = MakeFolder(candidate);
-        if (error == ERROR_SUCCESS) {
-            *folder = candidate;
-            return true;
-        }
-        if (error != ERROR_ALREADY_EXISTS) {
-            Log(caller, LogHexPath(error, candidate));
-            return false;
-        }
-    }
-    Log(caller, LogHexPath(ERROR_ALREADY_EXISTS, parent));
-    return false;
+    return CreateOwnFolderNamed(
+        parent,
+        [start](DWORD n) {
+            wchar_t name[16] = {};
+            swprintf(name, 16, L"QVZ%04X", static_cast<unsigned>((start + n) % kOwnFolderNames));
+            return std::wstring(name);
+        },
+        caller, folder);
 }
 
-bool CreateOwnFolderAt(const std::wstring& folder, const wchar_t* caller) {
-    const DWORD error = MakeFolder(folder);
-    if (error != ERROR_SUCCESS) {
-        Log(caller, LogHexPath(error, folder));
-        return false;
-    }
-    return true;
+bool CreateOwnFolderAt(const std::wstring& parent,
+                       const std::wstring& name,
+                       const wchar_t* caller,
+                       std::wstring* folder) {
+    return CreateOwnFolderNamed(
+        parent, [&name](DWORD n) { return n == 0 ? name : name + L"_" + std::to_wstring(n); }, caller, folder);
 }
 
 bool DeleteOwnFile(const std::wstring& path, const wchar_t* caller) {

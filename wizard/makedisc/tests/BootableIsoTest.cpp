@@ -85,7 +85,7 @@ TEST_F(BootableIso, TheRouteIsTakenForBootableBluRayDiscsWithTheToolBesideThePro
     RemoveDirectoryW(besideProgram_.c_str());
 }
 
-TEST_F(BootableIso, TheWorkFolderIsNamedByTheMomentAndNeverReused) {
+TEST_F(BootableIso, TheWorkFolderIsNamedByTheMomentAndNeverEntersANameTaken) {
     SYSTEMTIME when = {};
     when.wYear = 2021;
     when.wMonth = 2;
@@ -95,24 +95,39 @@ TEST_F(BootableIso, TheWorkFolderIsNamedByTheMomentAndNeverReused) {
     when.wSecond = 7;
     when.wMilliseconds = 89;
     ASSERT_TRUE(MkDiscDlg::CreateBootableIsoPathAt(when));
-    const std::wstring folder = Temp() + L"\\QVZ202123145789";
+    // Known by its final path.
+    const std::wstring folder = FinalTemp() + L"\\QVZ202123145789";
     ASSERT_EQ(folder, WorkFolder());
     const std::wstring name = g_bootIsoPath.substr(folder.size() + 1);
     EXPECT_EQ(L"QVZ", name.substr(0, 3));
     EXPECT_EQ(L".iso", name.substr(name.size() - 4));
     // The system made the empty ".tmp" that reserved the name; the ISO itself is not there yet.
-    EXPECT_EQ(std::vector<std::wstring>{name.substr(0, name.size() - 3) + L"tmp"}, NamesIn(folder));
+    const std::vector<std::wstring> reserved = {name.substr(0, name.size() - 3) + L"tmp"};
+    EXPECT_EQ(reserved, NamesIn(folder));
 
-    // Two attempts within the same millisecond: the second fails and keeps the first's path.
+    // The name can be foretold from the clock. Taken by a second attempt within the same millisecond, or by
+    // the user's file or folder under the names that follow, it is left as it is and the next free one made.
     const std::wstring first = g_bootIsoPath;
-    EXPECT_FALSE(MkDiscDlg::CreateBootableIsoPathAt(when));
-    EXPECT_EQ(first, g_bootIsoPath);
-    EXPECT_EQ(std::vector<std::wstring>{L"0x000000b7, " + folder}, LoggedMessages(L"MkDiscDlg::CreateBootableIsoPath"));
+    ASSERT_TRUE(MakeFile(Temp() + L"\\QVZ202123145789_1", "theirs"));
+    ASSERT_TRUE(MakeFolder(Temp() + L"\\QVZ202123145789_2"));
+    ASSERT_TRUE(MakeFile(Temp() + L"\\QVZ202123145789_2\\theirs.iso", "theirs"));
+    logring::ResetRing();
+    ASSERT_TRUE(MkDiscDlg::CreateBootableIsoPathAt(when));
+    EXPECT_EQ(FinalTemp() + L"\\QVZ202123145789_3", WorkFolder());
+    EXPECT_TRUE(LoggedMessages(L"MkDiscDlg::CreateBootableIsoPath").empty());
+    EXPECT_EQ(reserved, NamesIn(folder));
+    EXPECT_EQ("theirs", ReadBytes(Temp() + L"\\QVZ202123145789_1"));
+    EXPECT_EQ(std::vector<std::wstring>{L"theirs.iso"}, NamesIn(Temp() + L"\\QVZ202123145789_2"));
+    EXPECT_EQ("theirs", ReadBytes(Temp() + L"\\QVZ202123145789_2\\theirs.iso"));
+    MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
+    g_bootIsoPath = first;
+    MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
 
     // The clock's own moment.
     g_bootIsoPath.clear();
     MakeIsoPath();
-    EXPECT_EQ(Temp(), WorkFolder().substr(0, Temp().size()));
+    EXPECT_EQ(FinalTemp(), WorkFolder().substr(0, FinalTemp().size()));
+    MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
 }
 
 TEST_F(BootableIso, FreeSpaceBelowAtAndAboveTheLimit) {

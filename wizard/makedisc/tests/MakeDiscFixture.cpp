@@ -5,6 +5,7 @@
 #include "core/ini/Settings.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 
 namespace makedisctest {
 namespace {
@@ -50,6 +51,20 @@ std::vector<std::wstring> NamesIn(const std::wstring& folder) {
     } while (FindNextFileW(search.Get(), &found));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::wstring FinalPath(const std::wstring& folder) {
+    const handles::UniqueFile opened(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    std::wstring final;
+    if (!opened || winutil::FinalPathOf(opened.Get(), &final) != ERROR_SUCCESS)
+        return L"<none>";
+    return final;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'\\'));
 }
 
 void MakeDiscTest::SetUp() {

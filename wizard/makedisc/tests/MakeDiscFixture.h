@@ -19,6 +19,11 @@ std::string JobBytes(const std::wstring& text);
 std::string ReadBytes(const std::wstring& path);
 // Names in a folder, sorted; "." and ".." left out.
 std::vector<std::wstring> NamesIn(const std::wstring& folder);
+// The final path of an existing folder, as the wizard reads it from a handle ("\\?\..."); "<none>" when it
+// cannot be read.
+std::wstring FinalPath(const std::wstring& folder);
+// The folder part of a path.
+std::wstring FolderOf(const std::wstring& path);
 
 class MakeDiscTest : public discsettest::DiscSetTest {
   protected:
@@ -27,6 +32,8 @@ class MakeDiscTest : public discsettest::DiscSetTest {
 
     // The folder TMP and TEMP name during the test.
     std::wstring Temp() const { return dir_ / L"tmp"; }
+    // The same by its final path, as the wizard's own folders in it are known.
+    std::wstring FinalTemp() const { return FinalPath(Temp()); }
     // Writes the general exclusion list beside the test program (UTF-16LE, CR LF lines).
     void SetGeneralList(const std::vector<std::wstring>& lines);
     void RemoveGeneralList();

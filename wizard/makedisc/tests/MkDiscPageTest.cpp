@@ -315,14 +315,19 @@ TEST_F(MkDiscPage, NextAndBackQueuedWhileBusyOrWhileTheEngineRunsAreIgnored) {
     EXPECT_EQ(result_, MkDiscResult_Success);
     EXPECT_EQ(made_, 1u);
     EXPECT_EQ(EngineRuns(), 1u);
-    // The job files of a written disc are gone.
-    EXPECT_TRUE(NamesIn(Temp()).empty());
+    // The job files of a written disc are gone; the disc's own folder they lay in goes with the page.
+    const std::vector<std::wstring> own = NamesIn(Temp());
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_TRUE(NamesIn(Temp() + L"\\" + own[0]).empty());
 
     // After the outcome is posted, Back changes nothing.
     PostMessageW(page_, WM_PAGE_BACK, 0, 0);
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(g_posted.size(), 1u);
     EXPECT_EQ(result_, MkDiscResult_Success);
+    SendMessageW(page_, WM_PAGE_CLOSE, 0, 0);
+    page_ = nullptr;
+    EXPECT_TRUE(NamesIn(Temp()).empty());
 }
 
 TEST_F(MkDiscPage, BackWhileIdleAborts) {
@@ -343,12 +348,17 @@ TEST_F(MkDiscPage, ClosedDuringAnEngineRunKeepsTheEnginesFilesAndLeavesItRunning
     ASSERT_TRUE(Open());
     PostMessageW(page_, WM_PAGE_NEXT, 0, 0);
     ASSERT_TRUE(EngineStarted());
-    const std::vector<std::wstring> jobFiles = NamesIn(Temp());
+    // The job files lie in the disc's own folder.
+    const std::vector<std::wstring> own = NamesIn(Temp());
+    ASSERT_EQ(own.size(), 1u);
+    const std::wstring folder = Temp() + L"\\" + own[0];
+    const std::vector<std::wstring> jobFiles = NamesIn(folder);
     ASSERT_EQ(jobFiles.size(), 2u);
     SendMessageW(page_, WM_PAGE_CLOSE, 0, 0);
     page_ = nullptr;
-    // The job files stay for the engine, which is still waiting.
-    EXPECT_EQ(NamesIn(Temp()), jobFiles);
+    // The job files and their folder stay for the engine, which is still waiting.
+    EXPECT_EQ(NamesIn(Temp()), own);
+    EXPECT_EQ(NamesIn(folder), jobFiles);
     EXPECT_FALSE(testsupport::FileExists(engine_ + L".1.list"));
     Release();
     // The engine ends by itself and still finds its files.

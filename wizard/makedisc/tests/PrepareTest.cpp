@@ -1,4 +1,4 @@
-// Both preparation workers: every result, the job files and made files each leaves in the temporary folder,
+// Both preparation workers: every result, the job files and made files each leaves in the disc's own folder,
 // and the burning-engine stand-in writing the prepared disc, compared with its sources.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include "ProcessRun.h"
 #include "StandIns.h"
 #include "core/ini/Settings.h"
+#include "winutil/HeldFolders.h"
 
 using namespace discsettest;
 using namespace makedisctest;
@@ -39,15 +40,17 @@ class Prepare : public MakeDiscTest {
         param_.MadeFileCapacity = MkDiscDlg::kMadeFileCapacity;
         return MkDiscDlg::PrepareOfBrningDiscCapsulated(&param_);
     }
-    // The engine as the connector starts it; the disc it writes lands in dir_\disc.
+    // The engine as the page starts it, with the plain spelling of the info file's final path; the disc it
+    // writes lands in dir_\disc.
     DWORD Burn() {
-        const testsupport::RunResult run = testsupport::RunProgram(engine_, L"/F:" + info_);
+        const testsupport::RunResult run = testsupport::RunProgram(engine_, L"/F:" + winutil::PlainPath(info_));
         EXPECT_TRUE(run.started);
         return run.exitCode;
     }
+    // The job files in the disc's own folder.
     std::vector<std::wstring> QvzFiles() const {
         std::vector<std::wstring> names;
-        for (const std::wstring& name : NamesIn(Temp())) {
+        for (const std::wstring& name : g_pieceFolder.empty() ? std::vector<std::wstring>() : NamesIn(g_pieceFolder)) {
             if (name.compare(0, 3, L"QVZ") == 0 && name.size() > 4 && name.substr(name.size() - 4) == L".tmp")
                 names.push_back(name);
         }
@@ -75,13 +78,18 @@ TEST_F(Prepare, AFilesDiscIsReadyAndTheEngineWritesExactlyItsFiles) {
 
     ASSERT_EQ(PrepareResult_Ready, RunOrdinary(FilesDisc(data_)));
     EXPECT_EQ(0u, count_);
-    // Two fresh job files in the temporary folder, the info file first.
-    EXPECT_EQ((std::vector<std::wstring>{Name(info_), Name(list_)}), QvzFiles());
-    EXPECT_EQ(Temp() + L"\\" + Name(info_), info_);
+    // Two fresh job files alone in a folder of the disc's own in the temporary folder, the info file first.
+    const std::wstring own = g_pieceFolder;
+    EXPECT_EQ(FinalTemp(), FolderOf(own));
+    EXPECT_EQ(std::vector<std::wstring>{Name(own)}, NamesIn(Temp()));
+    EXPECT_EQ((std::vector<std::wstring>{Name(info_), Name(list_)}), NamesIn(own));
+    EXPECT_EQ(own + L"\\" + Name(info_), info_);
     EXPECT_NE(info_, list_);
+    // The engine is given the plain spelling of the list's final path.
     EXPECT_EQ(JobBytes(L"[MainUI]\r\nWndTitle=Recovery Maker\r\n[ProgressUI]\r\nTitle=Recovery Maker\r\n[WriteInfo]\r\n"
                        L"Title=Disc A\r\nWritingType=Files\r\nWriteData=" +
-                       list_ + L"\r\nODD=D:\\\r\nDisc=DVD_1\r\nWritingSpeed=2\r\n[Option]\r\nVolumeLabel=RECOVERY\r\n"),
+                       winutil::PlainPath(list_) +
+                       L"\r\nODD=D:\\\r\nDisc=DVD_1\r\nWritingSpeed=2\r\n[Option]\r\nVolumeLabel=RECOVERY\r\n"),
               ReadBytes(info_));
 
     ASSERT_EQ(0u, Burn());
@@ -109,21 +117,25 @@ TEST_F(Prepare, AnImageDiscIsSplitThenListedAndTheEngineWritesThePieces) {
     DiscData disc = FilesDisc(data_, TaskType_Image);
     disc.ImageSize = image.size();
     ASSERT_EQ(PrepareResult_Ready, RunOrdinary(disc)) << testing::PrintToString(LoggedFunctions());
-    // The pieces are made in a folder of their own in the temporary folder.
+    // The pieces are made in a folder of their own in the temporary folder, and the job files beside them.
     const std::wstring pieces = g_pieceFolder;
-    ASSERT_EQ(Temp(), pieces.substr(0, pieces.rfind(L'\\')));
+    ASSERT_EQ(FinalTemp(), FolderOf(pieces));
     const std::wstring p = pieces + L"\\";
     ASSERT_EQ(3u, count_);
     EXPECT_EQ((std::vector<std::wstring>{p + L"recovery.hash", p + L"recovery.tzr", p + L"recovery.tzr.inf"}),
               std::vector<std::wstring>(made_.begin(), made_.begin() + 3));
     // Entries past the count are an earlier run's, forgotten but not touched.
     EXPECT_EQ(L"earlier run", made_[3]);
+    EXPECT_EQ((std::vector<std::wstring>{Name(info_), Name(list_)}), QvzFiles());
+    // The pieces bear the names of the stale files, which are left as they are.
     std::vector<std::wstring> expected = QvzFiles();
-    EXPECT_EQ(2u, expected.size());
-    expected.push_back(Name(pieces));
     expected.insert(expected.end(), stale.begin(), stale.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(expected, NamesIn(Temp()));
+    EXPECT_EQ(expected, NamesIn(pieces));
+    std::vector<std::wstring> inTemp = stale;
+    inTemp.push_back(Name(pieces));
+    std::sort(inTemp.begin(), inTemp.end());
+    EXPECT_EQ(inTemp, NamesIn(Temp()));
     for (const std::wstring& name : stale)
         EXPECT_EQ("stale", ReadBytes(Temp() + L"\\" + name));
     EXPECT_NE(std::string::npos, ReadBytes(info_).find(Utf16Le(L"WritingType=Files\r\n")));
@@ -214,9 +226,13 @@ TEST_F(Prepare, TheIsoWorkerWritesTheImageAsAnIsoDisc) {
     // Kind ISO whatever the disc's own kind: no boot image lines; the list holds the ISO only.
     EXPECT_EQ(JobBytes(L"[MainUI]\r\nWndTitle=Recovery Maker\r\n[ProgressUI]\r\nTitle=Recovery Maker\r\n[WriteInfo]\r\n"
                        L"Title=Disc A\r\nWritingType=ISO\r\nWriteData=" +
-                       list_ + L"\r\nODD=D:\\\r\nDisc=BD_1\r\nWritingSpeed=2\r\n[Option]\r\nVolumeLabel=RECOVERY\r\n"),
+                       winutil::PlainPath(list_) +
+                       L"\r\nODD=D:\\\r\nDisc=BD_1\r\nWritingSpeed=2\r\n[Option]\r\nVolumeLabel=RECOVERY\r\n"),
               ReadBytes(info_));
-    EXPECT_EQ(JobBytes(g_bootIsoPath + L"\t\r\n\r\n"), ReadBytes(list_));
+    // The job files lie beside the ISO in the work folder.
+    EXPECT_EQ(work, FolderOf(info_));
+    EXPECT_EQ(work, FolderOf(list_));
+    EXPECT_EQ(JobBytes(winutil::PlainPath(g_bootIsoPath) + L"\t\r\n\r\n"), ReadBytes(list_));
     EXPECT_EQ(
         std::vector<std::wstring>{L"\"" + tool + L"\" -b" + dir_ / L"boot.img" + L" " + data_ + L" " + g_bootIsoPath},
         standins::Calls(tool));
@@ -224,20 +240,27 @@ TEST_F(Prepare, TheIsoWorkerWritesTheImageAsAnIsoDisc) {
     EXPECT_EQ(ReadBytes(g_bootIsoPath), ReadBytes(dir_ / L"disc\\" + Name(g_bootIsoPath)));
 
     // The tool fails: result 3, no job files.
+    const std::vector<std::wstring> jobFiles = {info_, list_};
     info_.clear();
     ASSERT_TRUE(standins::Control(tool, L"ExitCode", L"2"));
     EXPECT_EQ(PrepareResult_BootIsoFailed, MkDiscDlg::PrepareOfBrningDiscCapsulated_FilesBootableToIso(&param));
     EXPECT_TRUE(info_.empty());
 
-    // Success without an ISO: the list finds none.
+    // The page deletes the job files, then the work folder goes with what the route made in it.
+    for (const std::wstring& path : jobFiles)
+        EXPECT_TRUE(MkDiscDlg::DeleteOwnFile(path, L"PrepareTest"));
     MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(work.c_str()));
-    Sleep(5);
+
+    // Success without an ISO: the list finds none.
     ASSERT_TRUE(MkDiscDlg::CreateBootableIsoPath());
     ASSERT_TRUE(standins::Control(tool, L"ExitCode", L"0"));
     ASSERT_TRUE(standins::Control(tool, L"IsoSize", L"-1"));
     EXPECT_EQ(PrepareResult_JobFilesFailed, MkDiscDlg::PrepareOfBrningDiscCapsulated_FilesBootableToIso(&param));
+    for (const std::wstring* path : {&info_, &list_})
+        EXPECT_TRUE(MkDiscDlg::DeleteOwnFile(*path, L"PrepareTest"));
     MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
+    EXPECT_TRUE(NamesIn(Temp()).empty());
 }
 
 TEST_F(Prepare, TheEngineKeepsEachRunsJobFilesAndExitsAsTold) {
@@ -250,7 +273,7 @@ TEST_F(Prepare, TheEngineKeepsEachRunsJobFilesAndExitsAsTold) {
     EXPECT_EQ(0u, Burn());
     EXPECT_EQ(ReadBytes(list_), ReadBytes(engine_ + L".3.list"));
     EXPECT_EQ(3u, standins::Calls(engine_).size());
-    EXPECT_EQ(L"\"" + engine_ + L"\" /F:" + info_, standins::Calls(engine_)[0]);
+    EXPECT_EQ(L"\"" + engine_ + L"\" /F:" + winutil::PlainPath(info_), standins::Calls(engine_)[0]);
 }
 
 }  // namespace

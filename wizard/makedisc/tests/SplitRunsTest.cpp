@@ -140,7 +140,7 @@ TEST_F(SplitRuns, TheRealSplitterMakesThePieceItsInfoAndTheHashFileInAFolderOfIt
 
     ASSERT_TRUE(Split(0)) << testing::PrintToString(LoggedMessages(kMake));
     EXPECT_TRUE(LoggedFunctions().empty());
-    ASSERT_EQ(Temp(), g_pieceFolder.substr(0, g_pieceFolder.rfind(L'\\')));
+    ASSERT_EQ(FinalTemp(), g_pieceFolder.substr(0, g_pieceFolder.rfind(L'\\')));
     EXPECT_EQ((std::vector<std::wstring>{P(L"recovery.hash"), P(L"recovery.tzr"), P(L"recovery.tzr.inf")}), Made());
     EXPECT_EQ(image, ReadBytes(P(L"recovery.tzr")));
     EXPECT_EQ((std::vector<std::wstring>{L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"}),
@@ -148,7 +148,7 @@ TEST_F(SplitRuns, TheRealSplitterMakesThePieceItsInfoAndTheHashFileInAFolderOfIt
     EXPECT_TRUE(testsupport::FileExists(logPath));
 
     // The page's deletion of the made files and their folder leaves only what was there before.
-    const std::wstring folderName = g_pieceFolder.substr(Temp().size() + 1);
+    const std::wstring folderName = g_pieceFolder.substr(FinalTemp().size() + 1);
     MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
     MkDiscDlg::RemovePieceFolder();
     EXPECT_TRUE(g_pieceFolder.empty());
@@ -367,14 +367,14 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
 }
 
 TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
-    // A temporary folder so deep that a piece's name in its own folder ("\QVZxxxx") still fits a path but its
-    // info file's does not.
+    // A temporary folder so deep that a piece's name in its own folder, by its final path ("\\?\" and the
+    // folder, "\QVZxxxx"), still fits a path but its info file's does not.
     std::wstring deep = dir_.Path();
-    const size_t rest = 236 - deep.size();
+    const size_t rest = 232 - deep.size();
     const size_t segments = (rest + 50) / 51;
     for (size_t i = 0; i < segments; ++i)
         deep += L"\\" + std::wstring((rest - segments) / segments + (i < (rest - segments) % segments ? 1 : 0), L'd');
-    ASSERT_EQ(236u, deep.size());
+    ASSERT_EQ(232u, deep.size());
     for (size_t at = dir_.Path().size(); (at = deep.find(L'\\', at + 1)) != std::wstring::npos;)
         ASSERT_TRUE(MakeFolder(deep.substr(0, at)));
     ASSERT_TRUE(MakeFolder(deep));
@@ -385,7 +385,7 @@ TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
 
     EXPECT_FALSE(Split(0));
     EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
-    ASSERT_EQ(deep.size() + 8, g_pieceFolder.size());
+    ASSERT_EQ(4 + deep.size() + 8, g_pieceFolder.size());
     EXPECT_EQ(std::vector<std::wstring>{g_pieceFolder + L"\\recovery.tzr.inf"},
               LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
     // The list writer refuses the same disc.

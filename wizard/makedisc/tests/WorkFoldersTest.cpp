@@ -1,5 +1,6 @@
-// The wizard's own folders: made with rights for Administrators and SYSTEM alone, and cleaned up only while
-// their names still lead to the folders made, deleting only the files the wizard made there.
+// The wizard's own folders: owned by Administrators, made with rights for Administrators and SYSTEM alone,
+// known and used by their final paths wherever a link on the way points later, and cleaned up only while
+// they are the folders made, deleting only the files the wizard made there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,8 +12,12 @@
 
 #include "LogReader.h"
 #include "MakeDiscFixture.h"
+#include "ProcessRun.h"
+#include "StandIns.h"
+#include "core/ini/Settings.h"
 #include "makedisc/MkDiscRules.h"
 #include "winutil/Handles.h"
+#include "winutil/HeldFolders.h"
 
 using namespace discsettest;
 using namespace makedisctest;
@@ -120,10 +125,6 @@ bool Grants(const Security& security, const std::wstring& sid) {
     return false;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-    return path.substr(0, path.rfind(L'\\'));
-}
-
 class WorkFolders : public MakeDiscTest {
   protected:
     // The files as they are: name and content.
@@ -135,10 +136,13 @@ class WorkFolders : public MakeDiscTest {
     }
 };
 
-TEST_F(WorkFolders, MadeForAdministratorsAndSystemAloneWithNothingFromTheParent) {
+TEST_F(WorkFolders, OwnedByAdministratorsForThemAndSystemAloneWithNothingFromTheParent) {
     const handles::UniqueLocal security = MkDiscDlg::OwnFolderSecurity();
     ASSERT_TRUE(security);
     ExpectAdministratorsAndSystemAlone(Read(security.Get()));
+    // Not the user's account, which the "object creator" owner policy would make the owner, and which could
+    // then rewrite the rights.
+    EXPECT_EQ(kAdministrators, Read(security.Get()).Owner);
 
     // What a folder of the temporary folder gets when nothing is asked for.
     const std::wstring plain = Temp() + L"\\plain";
@@ -171,9 +175,11 @@ TEST_F(WorkFolders, MadeForAdministratorsAndSystemAloneWithNothingFromTheParent)
         const Security kept = ReadBack(folder);
         ASSERT_TRUE(kept.DaclPresent);
         EXPECT_NE(L"", kept.Owner);
+        // Wine makes the owner up from the host file's owner.
         RecordProperty(std::string("owner of ") + maker.name, testsupport::Wide2Utf8(kept.Owner));
         if (KeepsDescriptors()) {
             ExpectAdministratorsAndSystemAlone(kept);
+            EXPECT_EQ(kAdministrators, kept.Owner);
         } else {
             // Wine keeps the rights only as Unix permissions, which hold no protection and no group: what is left
             // to see is that nothing the temporary folder gives everybody reached the folder.
@@ -327,6 +333,150 @@ TEST_F(WorkFolders, HeldOpenAgainstRenamingUntilItsCleanUp) {
     EXPECT_TRUE(openForDeletion(folder, &error)) << error;
     EXPECT_TRUE(DeleteFileW((folder + L"\\kept.txt").c_str()));
     EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
+// %TEMP% reached through a link of the user's, which the user points at a folder of their own once the
+// wizard's folder is made there. The user's folder holds a folder of the same name with files of their own.
+class WorkFoldersThroughALink : public WorkFolders {
+  protected:
+    void SetUp() override {
+        WorkFolders::SetUp();
+        for (const std::wstring& folder : {mine_, mine_ + L"\\tmp", theirs_, theirs_ + L"\\tmp"})
+            ASSERT_TRUE(MakeFolder(folder));
+        if (!link_.PointAt(mine_))
+            GTEST_SKIP() << "no link can be made here";
+        viaLink_ = link_.Path() + L"\\tmp";
+        SetEnvironmentVariableW(L"TMP", viaLink_.c_str());
+        SetEnvironmentVariableW(L"TEMP", viaLink_.c_str());
+        finalTemp_ = FinalPath(mine_ + L"\\tmp");
+        engine_ = dir_ / L"engine.exe";
+        ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_burnengine.exe"), engine_));
+        ASSERT_TRUE(standins::Control(engine_, L"DiscFolder", dir_ / L"disc"));
+    }
+    // The folder made, known by its final path: it lies where the link led when it was made, and that path
+    // was logged beside the one it was made by.
+    void ExpectMadeThroughTheLink(const std::wstring& folder, const wchar_t* loggedBy) {
+        EXPECT_EQ(finalTemp_, FolderOf(folder));
+        EXPECT_EQ(std::wstring::npos, folder.find(L"\\link\\")) << testsupport::Wide2Utf8(folder);
+        EXPECT_EQ(std::vector<std::wstring>{viaLink_ + folder.substr(FolderOf(folder).size()) + L", " + folder},
+                  logring::LoggedMessages(loggedBy));
+    }
+    // The user points the link at their own folder, where a folder of the same name holds their files.
+    void PointTheLinkAtTheirs(const std::wstring& folder, const std::vector<std::wstring>& names) {
+        const std::wstring same = theirs_ + L"\\tmp" + folder.substr(FolderOf(folder).size());
+        ASSERT_TRUE(MakeFolder(same));
+        for (const std::wstring& name : names)
+            ASSERT_TRUE(MakeFile(same + L"\\" + name, "theirs"));
+        ASSERT_TRUE(link_.PointAt(theirs_));
+        ASSERT_EQ(FinalPath(theirs_ + L"\\tmp"), FinalPath(viaLink_));
+    }
+    // The engine as the page starts it, with the plain spelling of the info file's final path.
+    void Burn(const std::wstring& info) {
+        const testsupport::RunResult run = testsupport::RunProgram(engine_, L"/F:" + winutil::PlainPath(info));
+        EXPECT_TRUE(run.started);
+        EXPECT_EQ(0u, run.exitCode);
+    }
+    // Nothing of the wizard's is left where it worked, and the user's folder is as the user left it.
+    void ExpectCleanedUpAndTheirsUntouched(const std::wstring& folder, const std::vector<std::wstring>& names) {
+        EXPECT_TRUE(NamesIn(mine_ + L"\\tmp").empty());
+        const std::wstring same = theirs_ + L"\\tmp" + folder.substr(FolderOf(folder).size());
+        EXPECT_EQ(names, NamesIn(same));
+        for (const std::wstring& name : names)
+            EXPECT_EQ("theirs", ReadBytes(same + L"\\" + name));
+    }
+
+    const std::wstring mine_ = dir_ / L"mine";
+    const std::wstring theirs_ = dir_ / L"theirs";
+    const testsupport::ScopedLink link_{dir_ / L"link"};
+    std::wstring viaLink_;
+    std::wstring finalTemp_;
+    std::wstring engine_;
+    std::wstring info_;
+    std::wstring list_;
+};
+
+TEST_F(WorkFoldersThroughALink, AnImageDiscsSplitJobFilesEngineAndCleanUpGoByTheFinalPath) {
+    const std::wstring data = dir_ / L"recovery";
+    ASSERT_TRUE(MakeRecoveryFolder(data, 3000));
+    g_ActRcvDataData.WimHashFileName = L"recovery.hash";
+    g_ActAppData.SplitWimToolSccssExitCodeList = L"0";
+    const std::wstring splitter = dir_ / L"splitter.exe";
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_splitter.exe"), splitter));
+    g_ActAppData.SplitWimToolPath = splitter;
+    DiscData disc = FilesDisc(data, TaskType_Image);
+    disc.ImageSize = 3000;
+    MkDiscDlgData& block = Block(disc, DVD1);
+    std::array<std::wstring, MkDiscDlg::kMadeFileCapacity> made;
+    DWORD count = 0;
+
+    ASSERT_TRUE(MkDiscDlg::MakeSplitWimFile(&block, &count, made.data(), MkDiscDlg::kMadeFileCapacity));
+    const std::wstring folder = g_pieceFolder;
+    ExpectMadeThroughTheLink(folder, L"MkDiscDlg::MakeSplitWimFile");
+    // The splitter was told the final path.
+    const std::vector<std::wstring> calls = standins::Calls(splitter);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_NE(std::wstring::npos, calls[0].find(L" /SplitDir:\"" + folder + L"\" "))
+        << testsupport::Wide2Utf8(calls[0]);
+    EXPECT_NE(std::wstring::npos, calls[0].find(L" /HashFile:\"" + folder + L"\\recovery.hash\" "));
+
+    const std::vector<std::wstring> pieces = {L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"};
+    PointTheLinkAtTheirs(folder, pieces);
+    ASSERT_TRUE(MkDiscDlg::PrepareOfBrningDisc(&block, &info_, &list_));
+    EXPECT_EQ(folder, FolderOf(info_));
+    EXPECT_EQ(folder, FolderOf(list_));
+    Burn(info_);
+    for (const std::wstring& name : pieces) {
+        EXPECT_EQ(ReadBytes(folder + L"\\" + name), ReadBytes(dir_ / L"disc\\" + name));
+        EXPECT_NE("theirs", ReadBytes(dir_ / L"disc\\" + name));
+    }
+
+    // The page's clean-up: the job files, the made files, then their folder.
+    for (const std::wstring* job : {&info_, &list_})
+        EXPECT_TRUE(MkDiscDlg::DeleteOwnFile(*job, kCaller));
+    MkDiscDlg::DeleteMadeFiles(made.data(), &count, false);
+    MkDiscDlg::RemovePieceFolder();
+    ExpectCleanedUpAndTheirsUntouched(folder, pieces);
+}
+
+TEST_F(WorkFoldersThroughALink, TheIsoRoutesToolJobFilesEngineAndCleanUpGoByTheFinalPath) {
+    const std::wstring data = dir_ / L"data";
+    ASSERT_TRUE(MakeFolder(data));
+    ASSERT_TRUE(MakeFile(data + L"\\setup.exe", "setup"));
+    ASSERT_TRUE(MakeFile(dir_ / L"boot.img", "boot"));
+    const std::wstring tool = dir_ / L"oscdimg.exe";
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_oscdimg.exe"), tool));
+    g_ActRcvDataData.ParamForOscdimg = L"-b%s %s %s";
+    DiscData disc = FilesDisc(data, TaskType_Files_Bootable);
+    disc.BootImg = dir_ / L"boot.img";
+    MkDiscDlg::IsoPrepareParam param;
+    param.Block = &Block(disc, BD1);
+    param.InfoFilePath = &info_;
+    param.ListFilePath = &list_;
+    param.ToolPath = tool;
+
+    ASSERT_TRUE(MkDiscDlg::CreateBootableIsoPath());
+    const std::wstring folder = FolderOf(g_bootIsoPath);
+    ExpectMadeThroughTheLink(folder, L"MkDiscDlg::CreateBootableIsoPath");
+    const std::wstring isoName = g_bootIsoPath.substr(folder.size() + 1);
+    const std::vector<std::wstring> theirs = {isoName, L"their.txt"};
+    PointTheLinkAtTheirs(folder, theirs);
+
+    ASSERT_EQ(PrepareResult_Ready, MkDiscDlg::PrepareOfBrningDiscCapsulated_FilesBootableToIso(&param));
+    // The tool made the ISO by the final path, and the job files lie beside it; the engine's list names it.
+    EXPECT_EQ(std::vector<std::wstring>{L"\"" + tool + L"\" -b" + disc.BootImg + L" " + data + L" " + g_bootIsoPath},
+              standins::Calls(tool));
+    EXPECT_EQ(folder, FolderOf(info_));
+    EXPECT_EQ(folder, FolderOf(list_));
+    EXPECT_EQ(JobBytes(winutil::PlainPath(g_bootIsoPath) + L"\t\r\n\r\n"), ReadBytes(list_));
+    Burn(info_);
+    const std::string iso = ReadBytes(g_bootIsoPath);
+    EXPECT_NE(std::string::npos, iso.find(Utf16Le(L"setup.exe")));
+    EXPECT_EQ(iso, ReadBytes(dir_ / L"disc\\" + isoName));
+
+    for (const std::wstring* job : {&info_, &list_})
+        EXPECT_TRUE(MkDiscDlg::DeleteOwnFile(*job, kCaller));
+    MkDiscDlg::DeleteWorkFolderToMakeBootableIso();
+    ExpectCleanedUpAndTheirsUntouched(folder, theirs);
 }
 
 }  // namespace
