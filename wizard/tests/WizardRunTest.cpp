@@ -20,6 +20,7 @@
 #include "WizardSession.h"
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
+#include "winutil/Paths.h"
 
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
@@ -711,6 +712,100 @@ TEST_F(WizardRun, FilesDiscsEqualTheirFolderLessItsExclusions) {
             EXPECT_EQ(Tree(discs_ + L"\\disc1"), expected);
             EXPECT_TRUE(SameBytes(data_ + L"\\setup.exe", discs_ + L"\\disc1\\setup.exe"));
         }
+    }
+}
+
+// The engine's two job files lie in the disc's own folder under %TEMP%, never in %TEMP% itself, where the
+// user could change them while the elevated engine reads them: beside the pieces of an image disc, beside the
+// ISO on the ISO route, alone in a folder of their own for a files disc. The engine is given their plain
+// drive paths; while it runs the folder cannot be renamed away, and the job files go with it.
+TEST_F(WizardRun, TheEnginesJobFilesLieInTheDiscsOwnFolder) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+    const std::wstring oscdimg = app_ + L"\\oscdimg.exe";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::wstring discType;
+        // Besides the job files in the folder, by name, or for the ISO route by extension.
+        std::vector<std::wstring> beside;
+        std::wstring written;
+    };
+    const Case cases[] = {
+        {"an image disc",
+         [&] {
+             WriteSet({L"[Task_DVD1_1_1]", L"Title=Tools", L"Type=Image", L"Folder=" + recovery, L"Message=" + message_,
+                       L"Flag=" + flags_ + L"\\Tools.flg"});
+         },
+         L"",
+         {L"recovery.hash", L"recovery.tzr", L"recovery.tzr.inf"},
+         L"Tools: written\r\n"},
+        {"a files disc", [&] { WriteSet(FilesTask(L"Task_DVD1_1_1", 2, L"Tools")); }, L"", {}, L"Tools: written\r\n"},
+        {"a bootable files disc on the ISO route",
+         [&] {
+             WriteBluRaySet(L"Tools");
+             ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_oscdimg.exe"), oscdimg));
+         },
+         L"Blu-ray",
+         {L".iso", L".tmp"},
+         L"Tools: written\r\n"},
+    };
+    const std::wstring release = dir_ / L"release";
+    ASSERT_TRUE(standins::Control(engine_, L"HoldUntil", release));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(release.c_str());
+        DeleteFileW(oscdimg.c_str());
+        testsupport::RemoveTree(flags_);
+        for (const wchar_t* suffix : {L".calls", L".1.info", L".1.list"})
+            DeleteFileW((engine_ + suffix).c_str());
+        c.arrange();
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page, c.discType));
+        ASSERT_TRUE(wizard_.Press(IDC_NEXT));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return EngineRuns() == 1; }, kDiscMs));
+
+        // The engine ends however the case ends, also when an assertion ends it early.
+        struct Release {
+            std::wstring file;
+            ~Release() { testsupport::WriteFileBytes(file, ""); }
+        } releaseAtEnd{release};
+
+        // Started with the info file's plain path, in a folder of the wizard's directly in %TEMP%.
+        const std::wstring call = standins::Calls(engine_)[0];
+        const std::wstring info = call.substr(call.find(L" /F:") + 4);
+        const std::wstring folder = info.substr(0, info.rfind(L'\\'));
+        ASSERT_TRUE(winutil::SamePathText(tmp_, folder.substr(0, folder.rfind(L'\\')))) << Wide2Utf8(info);
+        EXPECT_EQ(FileName(folder).substr(0, 3), L"QVZ");
+        const std::wstring list = IniValue(info, L"WriteInfo", L"WriteData");
+        EXPECT_EQ(folder, list.substr(0, list.rfind(L'\\')));
+        // Nothing else of the wizard's in %TEMP%; in the folder the job files and what the disc was made of
+        // there.
+        const std::wstring inFolder = L"\\" + FileName(folder) + L"\\";
+        std::vector<std::wstring> rest;
+        for (const std::wstring& name : Tree(tmp_)) {
+            ASSERT_EQ(name.compare(0, inFolder.size(), inFolder), 0) << Wide2Utf8(name);
+            const std::wstring file = name.substr(inFolder.size());
+            if (!file.empty() && file != FileName(info) && file != FileName(list))
+                rest.push_back(c.discType.empty() ? file : file.substr(file.rfind(L'.')));
+        }
+        std::sort(rest.begin(), rest.end());
+        EXPECT_EQ(rest, c.beside);
+        EXPECT_TRUE(testsupport::FileExists(folder + L"\\" + FileName(list)));
+        // Every file the list names in %TEMP% lies in that folder.
+        for (const std::wstring& source : ListSources(list)) {
+            if (winutil::SamePathText(tmp_, source.substr(0, tmp_.size()))) {
+                EXPECT_EQ(folder, source.substr(0, source.rfind(L'\\'))) << Wide2Utf8(source);
+            }
+        }
+        // Held while the engine reads from it.
+        EXPECT_FALSE(MoveFileW(folder.c_str(), (folder + L".away").c_str()));
+
+        ASSERT_TRUE(testsupport::WriteFileBytes(release, ""));
+        Finish(L"All discs of Set are written.", c.written);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_TRUE(Tree(tmp_).empty());
     }
 }
 
