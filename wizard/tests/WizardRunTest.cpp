@@ -18,6 +18,8 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 #include "WizardSession.h"
+#include "core/services/BrnAppCnctor.h"
+#include "core/services/StartupChecks.h"
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
 
@@ -921,6 +923,101 @@ TEST_F(WizardRun, NoFreeSpaceForTheIsoOpensTheSamePageAgain) {
     ASSERT_TRUE(wizard_.Press(IDC_BACK));
     Finish(L"Stopped.", L"Tools: not written\r\n");
     EXPECT_TRUE(Tree(tmp_).empty());
+}
+
+// True while the single-instance mutex of a running wizard exists; the handle is closed at once, so that
+// the test does not keep it.
+bool OwnMutexExists() {
+    handles::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, kOwnMutexName));
+    return static_cast<bool>(mutex);
+}
+
+// The backup product's calls end with the wizard, even when every call hangs: after OK on the finish page
+// the process ends within the one limit for all of them, holding its single-instance mutex to its end, so
+// a second wizard started meanwhile is refused. What still ran is logged. The second disc's page closed
+// before its start could begin (the first page's end still waited behind the hanging start), so neither
+// that start nor an end for it is made.
+TEST_F(WizardRun, HangingSuspensionCallsEndWithTheWizard) {
+    logring::ResetRing();
+    std::vector<std::wstring> tasks = FilesTask(L"Task_DVD1_1_1", 2, L"Tools");
+    const std::vector<std::wstring> second = FilesTask(L"Task_DVD1_1_2", 2, L"Extras");
+    tasks.insert(tasks.end(), second.begin(), second.end());
+    WriteSet(tasks);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"GeneralMessage", L"Msg_LaunchedOnOther", L"Already running.",
+                                           (app_ + L"\\Brenlow_Lang.ini").c_str()));
+    standins::HangingCalls calls(aux_, dir_ / L"release");
+    ASSERT_TRUE(calls.Hang(L"RestSus"));
+    ASSERT_TRUE(Start());
+    const std::wstring pid = std::to_wstring(wizard_.Pid());
+    const std::wstring quoted = L"\"" + aux_ + L"\" ";
+
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    Page next = Page::None;
+    HWND window = nullptr;
+    ASSERT_TRUE(MakeDisc(page, &next, &window));
+    ASSERT_EQ(next, Page::Make);
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    HWND finish = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Finish, kPageMs, &finish));
+    EXPECT_EQ(testsupport::ControlText(finish, IDC_DISCLINES), L"Tools: written\r\nExtras: not written\r\n");
+    ASSERT_TRUE(wizard_.Press(IDC_CENTER));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !wizard_.Frame(); }, kPageMs));
+    const DWORD frameClosed = GetTickCount();
+
+    // The window is gone, the calls are still being made: a second wizard is refused.
+    const std::wstring otherTmp = dir_ / L"tmp2";
+    ASSERT_TRUE(MakeFolder(otherTmp));
+    wizardtest::WizardSession other;
+    ASSERT_TRUE(other.Start(app_ + L"\\Brenlow.exe", otherTmp));
+    testsupport::BoxWatcher otherBoxes(other.Pid());
+    otherBoxes.Expect({IDOK});
+    bool otherEnded = false;
+    bool otherEndedFirst = false;
+    DWORD otherExit = 1234;
+    bool mutexLetGo = false;
+    while (wizard_.Running() && GetTickCount() - frameClosed < kPageMs) {
+        if (!otherEnded && other.WaitForExit(0, &otherExit)) {
+            otherEnded = true;
+            otherEndedFirst = wizard_.Running();
+        }
+        // The mutex goes only with the process: a moment for it to be seen ended.
+        if (!OwnMutexExists() && !testsupport::WaitUntil([this] { return !wizard_.Running(); }, 2000)) {
+            mutexLetGo = true;
+            break;
+        }
+        Sleep(20);
+    }
+    const DWORD ended = GetTickCount();
+    EXPECT_FALSE(mutexLetGo) << "the wizard let its mutex go while it ran on";
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_LT(ended - frameClosed, kAuxCallWaitMs + 15000) << "the calls were not made within one limit";
+    if (!otherEnded)
+        otherEnded = other.WaitForExit(kPageMs, &otherExit);
+    ASSERT_TRUE(otherEnded) << "a second wizard ran beside the first";
+    EXPECT_TRUE(otherEndedFirst) << "the second wizard was only refused after the first had ended";
+    EXPECT_EQ(otherExit, 2u);
+    const std::vector<testsupport::SeenBox> otherSeen = otherBoxes.Take();
+    ASSERT_EQ(otherSeen.size(), 1u);
+    EXPECT_EQ(otherSeen[0].text, L"Already running.");
+
+    // One start, for the first page, and its end; the last call begun still ran when the limit passed, and
+    // every call after it was given up.
+    const std::vector<std::wstring> begun = calls.Begun();
+    EXPECT_EQ(calls.Count(quoted + L"/StartRestSus /ID:" + pid), 1u);
+    EXPECT_EQ(calls.Count(quoted + L"/EndRestSus /ID:" + pid), 1u);
+    ASSERT_FALSE(begun.empty());
+    const std::vector<std::wstring> logged = standins::LoggedMessages(L"CKVQSuspend::EndAtExit");
+    ASSERT_FALSE(logged.empty());
+    const std::wstring stillRuns = L"0x00000102, ";
+    ASSERT_EQ(logged[0].compare(0, stillRuns.size(), stillRuns), 0) << Wide2Utf8(logged[0]);
+    EXPECT_EQ(quoted + logged[0].substr(stillRuns.size()), begun.back());
+    for (size_t i = 1; i < logged.size(); ++i)
+        EXPECT_FALSE(calls.Began(quoted + logged[i])) << Wide2Utf8(logged[i]);
+    EXPECT_TRUE(calls.Began(quoted + L"/EndRestSus /ID:0") || logged.back() == L"/EndRestSus /ID:0");
+    EXPECT_TRUE(calls.Release());
 }
 
 // With BackToFirstStep the finish page's OK starts a new pass that keeps nothing of the last one's discs:

@@ -209,6 +209,10 @@ TEST_F(MkDiscPage, OpensWithTheDescriptionAndStartsTheSuspension) {
         wchar_t step[128] = {};
         GetDlgItemTextW(host_, IDC_STEP_DESCRIPTION, step, 128);
         EXPECT_STREQ(step, L"Make the disc");
+        // A start that has not begun when its page closes is taken back: the page stays until its start
+        // has begun, the second page's once the first page's end has ended.
+        const size_t begun = page == 0 ? 1 : 5;
+        ASSERT_TRUE(PumpUntil([&] { return AuxCalls().size() >= begun; }, 20000));
         const DWORD start = GetTickCount();
         DestroyWindow(page_);
         EXPECT_LT(GetTickCount() - start, kEndCallMs) << "the page waited for its own end call";
