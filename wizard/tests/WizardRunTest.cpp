@@ -436,6 +436,9 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
     EXPECT_EQ(wizard_.FrameText(IDC_STEP_DESCRIPTION), L"Make the disc");
     for (int disc = 1; disc <= 2; ++disc) {
         SCOPED_TRACE(disc);
+        // Taken while the page shows: the frame is hidden for a moment while it minimises, and is not found then.
+        HWND frame = wizard_.Frame();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(wizard_.Press(IDC_NEXT));
         // While the engine runs the frame waits minimised, without a task-bar button.
         const DWORD start = GetTickCount();
@@ -444,7 +447,6 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
         ASSERT_EQ(EngineRuns(), static_cast<size_t>(disc));
         // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
         // hidden, restyled and shown again.
-        HWND frame = wizard_.Frame();
         auto waitingMinimised = [frame] {
             return IsIconic(frame) && IsWindowVisible(frame) &&
                    (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
@@ -972,15 +974,13 @@ TEST_F(WizardRun, HangingSuspensionCallsEndWithTheWizard) {
     ASSERT_TRUE(other.Start(app_ + L"\\Brenlow.exe", otherTmp));
     testsupport::BoxWatcher otherBoxes(other.Pid());
     otherBoxes.Expect({IDOK});
-    bool otherEnded = false;
-    bool otherEndedFirst = false;
+    bool sideBySide = false;
     DWORD otherExit = 1234;
     bool mutexLetGo = false;
     while (wizard_.Running() && GetTickCount() - frameClosed < kPageMs) {
-        if (!otherEnded && other.WaitForExit(0, &otherExit)) {
-            otherEnded = true;
-            otherEndedFirst = wizard_.Running();
-        }
+        // A frame of the second wizard means it passed its single-instance check.
+        if (other.Frame() && wizard_.Running())
+            sideBySide = true;
         // The mutex goes only with the process: a moment for it to be seen ended.
         if (!OwnMutexExists() && !testsupport::WaitUntil([this] { return !wizard_.Running(); }, 2000)) {
             mutexLetGo = true;
@@ -994,26 +994,31 @@ TEST_F(WizardRun, HangingSuspensionCallsEndWithTheWizard) {
     ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_LT(ended - frameClosed, kAuxCallWaitMs + 15000) << "the calls were not made within one limit";
-    if (!otherEnded)
-        otherEnded = other.WaitForExit(kPageMs, &otherExit);
-    ASSERT_TRUE(otherEnded) << "a second wizard ran beside the first";
-    EXPECT_TRUE(otherEndedFirst) << "the second wizard was only refused after the first had ended";
-    EXPECT_EQ(otherExit, 2u);
-    const std::vector<testsupport::SeenBox> otherSeen = otherBoxes.Take();
-    ASSERT_EQ(otherSeen.size(), 1u);
-    EXPECT_EQ(otherSeen[0].text, L"Already running.");
+    EXPECT_FALSE(sideBySide) << "a second wizard ran beside the first";
+    ASSERT_TRUE(testsupport::WaitUntil([&other] { return !other.Running() || other.Frame(); }, kPageMs));
+    if (other.Running()) {
+        // On a slow machine the second wizard can reach its check only after the first has ended; it then
+        // rightly starts, and there is no refusal to see.
+        other.Kill();
+    } else {
+        ASSERT_TRUE(other.WaitForExit(0, &otherExit));
+        EXPECT_EQ(otherExit, 2u);
+        const std::vector<testsupport::SeenBox> otherSeen = otherBoxes.Take();
+        ASSERT_EQ(otherSeen.size(), 1u);
+        EXPECT_EQ(otherSeen[0].text, L"Already running.");
+    }
 
-    // One start, for the first page, and its end; the last call begun still ran when the limit passed, and
-    // every call after it was given up.
-    const std::vector<std::wstring> begun = calls.Begun();
-    EXPECT_EQ(calls.Count(quoted + L"/StartRestSus /ID:" + pid), 1u);
-    EXPECT_EQ(calls.Count(quoted + L"/EndRestSus /ID:" + pid), 1u);
-    ASSERT_FALSE(begun.empty());
+    // One start, for the first page, and its end; the call logged as still running when the limit passed had
+    // begun (a busy stand-in may record that a moment late), and every call after it was given up.
     const std::vector<std::wstring> logged = standins::LoggedMessages(L"CKVQSuspend::EndAtExit");
     ASSERT_FALSE(logged.empty());
     const std::wstring stillRuns = L"0x00000102, ";
     ASSERT_EQ(logged[0].compare(0, stillRuns.size(), stillRuns), 0) << Wide2Utf8(logged[0]);
-    EXPECT_EQ(quoted + logged[0].substr(stillRuns.size()), begun.back());
+    const std::wstring running = quoted + logged[0].substr(stillRuns.size());
+    EXPECT_TRUE(testsupport::WaitUntil([&calls, &running] { return calls.Began(running); }, kPageMs))
+        << Wide2Utf8(running);
+    EXPECT_EQ(calls.Count(quoted + L"/StartRestSus /ID:" + pid), 1u);
+    EXPECT_EQ(calls.Count(quoted + L"/EndRestSus /ID:" + pid), 1u);
     for (size_t i = 1; i < logged.size(); ++i)
         EXPECT_FALSE(calls.Began(quoted + logged[i])) << Wide2Utf8(logged[i]);
     EXPECT_TRUE(calls.Began(quoted + L"/EndRestSus /ID:0") || logged.back() == L"/EndRestSus /ID:0");
