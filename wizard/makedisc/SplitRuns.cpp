@@ -96,8 +96,30 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
     return true;
 }
 
-// A name that stays in the folder it is joined to: no separator, no drive or stream colon, and not only dots
-// and blanks, which the system would take for the folder itself or its parent.
+// The plan must still be the one the set was chosen with: as many discs for the task, and the disc's entries
+// those planned for it. A file of the recovery data that grew since can push the pieces onto a disc the set
+// does not have, and the disc would be made without them. The first difference is logged under `caller`.
+bool IsPlanAsChosen(const TamselSet::RcvDataPlan& plan, const DiscData& disc, const wchar_t* caller) {
+    auto differs = [&](const std::wstring& what, const std::wstring& planned, const std::wstring& found) {
+        Log(caller, disc.Folder);
+        Log(caller, LogPair(what, LogPair(planned, found.empty() ? L"(none)" : found)));
+        return false;
+    };
+    if (plan.DiscCount() != disc.TaskDiscCount)
+        return differs(L"disc count", std::to_wstring(disc.TaskDiscCount), std::to_wstring(plan.DiscCount()));
+    if (disc.DiscNumber >= plan.DiscCount())
+        return differs(L"disc", std::to_wstring(disc.DiscNumber + 1), std::wstring());
+    const std::vector<std::wstring>& found = plan.Layouts[disc.DiscNumber];
+    const std::vector<std::wstring>& planned = disc.PlannedEntries;
+    for (size_t i = 0; i < planned.size() || i < found.size(); ++i) {
+        const std::wstring plannedEntry = i < planned.size() ? planned[i] : L"(none)";
+        const std::wstring foundEntry = i < found.size() ? found[i] : std::wstring();
+        if (plannedEntry != foundEntry)
+            return differs(L"entry " + std::to_wstring(i + 1), plannedEntry, foundEntry);
+    }
+    return true;
+}
+
 // A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
 // escape the closing quote.
 std::wstring Quoted(const std::wstring& value) {
@@ -162,8 +184,8 @@ bool PlanTheImage(const MkDiscDlgData& block,
                   TamselSet::RcvDataPlan* plan,
                   std::wstring* imagePath) {
     std::vector<std::wstring> firstLine;
-    if (!PlanOf(folder, block.DiscType, block.ActIniPath, g_pieceFolder, plan) || !PlanLine(*plan, 0, &firstLine) ||
-        firstLine.empty()) {
+    if (!PlanOf(folder, block.DiscType, block.ActIniPath, g_pieceFolder, plan) ||
+        !IsPlanAsChosen(*plan, disc, kMakeSplitWimFile) || !PlanLine(*plan, 0, &firstLine) || firstLine.empty()) {
         Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
         return false;
     }
@@ -317,16 +339,19 @@ std::wstring SplitArguments(const std::wstring& imagePath,
 }
 
 bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
-                                   const std::wstring& dataFolder,
+                                   const DiscData& disc,
                                    int discType,
-                                   const std::wstring& logText,
-                                   DWORD line) {
+                                   const std::wstring& logText) {
     if (!entries) {
         Log(kGetImageFilePaths);
         return false;
     }
     TamselSet::RcvDataPlan plan;
-    return PlanOf(dataFolder, discType, logText, g_pieceFolder, &plan) && PlanLine(plan, line, entries);
+    if (PlanOf(DataFolderOf(disc), discType, logText, g_pieceFolder, &plan) &&
+        PlanLine(plan, disc.DiscNumber, entries) && IsPlanAsChosen(plan, disc, kGetImageFilePaths))
+        return true;
+    entries->clear();
+    return false;
 }
 
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,

@@ -656,6 +656,39 @@ TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
     EXPECT_TRUE(Tree(tmp_).empty());
 }
 
+// A companion file of the image that grows on the make page gives a plan of two discs, whose first would hold
+// the companion files without the image. The disc is made only from the plan of one disc the set was chosen
+// with: it fails, Retry fails the same way, and nothing is made or recorded.
+TEST_F(WizardRun, ACompanionFileGrownOnTheMakePageFailsItsDisc) {
+    // The first disc holds the information files and the first piece with its info and hash files: 2048 MiB
+    // and a few KiB planned, of 2051; 3 MiB more do not fit.
+    SetAct(L"DVD1_Size", L"2051");
+    int number = 0;
+    for (const wchar_t* grown : {L"recovery.kq", L"recovery.crc", L"recovery.inf"}) {
+        SCOPED_TRACE(Wide2Utf8(grown));
+        const std::wstring recovery = dir_ / (L"Recovery" + std::to_wstring(++number));
+        const std::wstring flag = flags_ + L"\\" + grown + L"_%DiscNum%.flg";
+        ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+        WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                  L"Message=" + message_, L"Flag=" + flag});
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page));
+        const std::wstring path = recovery + L"\\" + grown;
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+        ASSERT_TRUE(ResizeImage(path, data.nFileSizeLow + 3 * kMiB));
+        MakeDiscThroughBoxes(
+            page, {IDRETRY, IDCANCEL},
+            {L"Splitting the image for Recovery 1 failed.", L"Splitting the image for Recovery 1 failed."});
+        EXPECT_EQ(EngineRuns(), 0u);
+        Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\" + grown + L"_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
+}
+
 struct FilesCase {
     const char* name;
     int discType;  // the select page offers the smallest type the drive and set allow

@@ -99,9 +99,13 @@ class SplitRuns : public MakeDiscTest {
     }
     // The split of a disc of the set planned when the image had `plannedSize` bytes (by default as it has).
     bool Split(DWORD discNumber, ULONGLONG plannedSize = ~0ull) {
-        DiscData disc = FilesDisc(data_, TaskType_Image);
-        disc.DiscNumber = discNumber;
-        disc.ImageSize = plannedSize == ~0ull ? SizeOf(Image()) : plannedSize;
+        DiscData disc = PlannedImageDisc(data_, DVD1, discNumber);
+        if (plannedSize != ~0ull)
+            disc.ImageSize = plannedSize;
+        return Split(disc);
+    }
+    // The split of a disc planned earlier.
+    bool Split(const DiscData& disc) {
         return MkDiscDlg::MakeSplitWimFile(&Block(disc, DVD1), &count_, made_.data(), MkDiscDlg::kMadeFileCapacity);
     }
     static std::wstring BaseHashOf(const std::wstring& infoPath) {
@@ -349,10 +353,11 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
 
     // A piece size of 0, or any but the splitter's own, plans nothing, so nothing is split.
     StandInSplitter();
+    const DiscData planned = PlannedImageDisc(data_, DVD1);
     for (DWORD pieceMiB : {0u, 1024u, 3000u}) {
         logring::ResetRing();
         g_ActRcvDataData.SplitWimFileSize_MB = pieceMiB;
-        EXPECT_FALSE(Split(0)) << pieceMiB;
+        EXPECT_FALSE(Split(planned)) << pieceMiB;
         EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty()) << pieceMiB;
         EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake)) << pieceMiB;
     }
@@ -361,7 +366,7 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
     // The image the plan names must be there; another image does not stand in for it.
     logring::ResetRing();
     ASSERT_TRUE(MoveFileW((data_ + L"\\recovery.wim").c_str(), (data_ + L"\\other.wim").c_str()));
-    EXPECT_FALSE(Split(0));
+    EXPECT_FALSE(Split(planned));
     EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
     EXPECT_EQ(std::vector<std::wstring>{data_ + L"\\*.inf"}, LoggedMessages(L"TamselSet::GetRcvDataInfo"));
 }
@@ -390,7 +395,7 @@ TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
               LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
     // The list writer refuses the same disc.
     const std::wstring list = dir_ / L"list.tmp";
-    EXPECT_FALSE(MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", FilesDisc(data_, TaskType_Image)));
+    EXPECT_FALSE(MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", PlannedImageDisc(data_, DVD1)));
 }
 
 TEST_F(SplitRuns, ArgumentsQuoteEveryPathAndKeepADriveRootAbsolute) {
@@ -631,6 +636,70 @@ TEST_F(SplitRuns, AnImageChangedSinceThePlanOrAnEarlierDiscIsNotSplitInto) {
     EXPECT_NE(firstHash, BaseHashOf(P(L"recovery.003.inf")));
     // Disc 0 again is refused as well: the set's hash stays that of the first piece made.
     EXPECT_FALSE(Split(0));
+}
+
+// A disc is made only from the plan its set was chosen with. A file of the recovery data that grew since can
+// move pieces to another disc, or give the set another disc: no split runs, and the file list is not written.
+TEST_F(SplitRuns, ADiscIsMadeOnlyFromThePlanItsSetWasChosenWith) {
+    const std::wstring tool = StandInSplitter();
+    const std::wstring list = dir_ / L"list.tmp";
+    struct Case {
+        const char* name;
+        DWORD dvd1MiB;
+        ULONGLONG imageSize;
+        DWORD disc;
+        ULONGLONG kqSize;                  // the companion file's size on the make page
+        std::vector<std::wstring> logged;  // after the data folder; empty: the disc is made
+    };
+    const Case cases[] = {
+        // One disc of the information files and the first piece: 2048 MiB and a few KiB planned, of 2051.
+        {"a set of one disc grown to two", 2051, 1000, 0, 3 * kMiB, {L"disc count, 1, 2"}},
+        {"a companion grown within the room the disc has", 2100, 1000, 0, 3 * kMiB, {}},
+        // Two pieces on the first disc (4096 MiB and a few KiB of 4300), one on the second; 205 MiB more push
+        // the second piece to the second disc, whose count stays.
+        {"the first disc without its second piece",
+         4300,
+         2 * S + kMiB,
+         0,
+         205 * kMiB,
+         {L"entry 7, recovery.002, (none)"}},
+        {"the second disc with another piece",
+         4300,
+         2 * S + kMiB,
+         1,
+         205 * kMiB,
+         {L"entry 1, recovery.003, recovery.002"}},
+        {"a shrunk companion that keeps the plan", 4300, 2 * S + kMiB, 1, 1, {}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case's image of its own: the set's whole-image hash is kept by the image's path.
+        const std::wstring folder = data_ + std::to_wstring(++number);
+        g_ActOptclDiscData.DVD1_Size = c.dvd1MiB;
+        ASSERT_TRUE(MakeRecoveryFolder(folder, c.imageSize));
+        const DiscData planned = PlannedImageDisc(folder, DVD1, c.disc);
+        ASSERT_TRUE(MakeSparseFile(folder + L"\\recovery.kq", c.kqSize));
+        DeleteFileW((tool + L".calls").c_str());
+        logring::ResetRing();
+        std::vector<std::wstring> logged;
+        if (!c.logged.empty()) {
+            logged.push_back(folder);
+            logged.insert(logged.end(), c.logged.begin(), c.logged.end());
+        }
+        EXPECT_EQ(c.logged.empty(), Split(planned));
+        // The split's plan also names the folder and the plan line it could not take.
+        std::vector<std::wstring> splitLogged = logged;
+        if (!logged.empty())
+            splitLogged.push_back(folder + L", 0x00000000");
+        EXPECT_EQ(splitLogged, LoggedMessages(kMake));
+        EXPECT_EQ(c.logged.empty(), !standins::Calls(tool).empty());
+        // The list writer plans again and holds to the same plan.
+        logring::ResetRing();
+        EXPECT_EQ(c.logged.empty(), MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", planned));
+        EXPECT_EQ(logged, LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
+        MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
+    }
 }
 
 }  // namespace
