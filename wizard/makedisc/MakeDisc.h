@@ -127,6 +127,9 @@ bool MadePieceMatchesPlan(const std::wstring& piecePath,
                           const PlannedPiece& planned,
                           const std::wstring& imageHash,
                           std::wstring* pieceImageHash);
+// True when the hash file a run made holds exactly what the splitter writes for that whole-image hash: its
+// 64 digits and one 0 byte. A difference is logged with what was expected and what was found.
+bool MadeHashFileMatches(const std::wstring& hashFilePath, const std::wstring& imageHash);
 // Makes a fresh piece folder under the temporary folder and names it in g_pieceFolder; an earlier one is
 // removed first.
 bool CreatePieceFolder();

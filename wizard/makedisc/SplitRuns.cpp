@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <unordered_set>
@@ -300,16 +301,55 @@ bool MakePiece(const SplitTool& tool,
 }
 
 // The piece just made must be the planned piece of the image planned for the set, and carry the whole-image
-// hash of the pieces made before it in this run; the first one sets that hash.
-bool PieceOfPlannedImage(const std::wstring& imagePath, const SplitPiece& piece, ULONGLONG plannedImageSize) {
+// hash of the pieces made before it in this run; the first one sets that hash. *imageHash receives it.
+bool PieceOfPlannedImage(const std::wstring& imagePath,
+                         const SplitPiece& piece,
+                         ULONGLONG plannedImageSize,
+                         std::wstring* imageHash) {
     const std::wstring key = winutil::CaseKey(imagePath);
     const auto recorded = s_imageHashes.find(key);
     const std::wstring expectedHash = recorded == s_imageHashes.end() ? std::wstring() : recorded->second;
-    std::wstring pieceHash;
-    if (!MadePieceMatchesPlan(piece.Path, PlannedPieceOf(plannedImageSize, piece.Index), expectedHash, &pieceHash))
+    if (!MadePieceMatchesPlan(piece.Path, PlannedPieceOf(plannedImageSize, piece.Index), expectedHash, imageHash))
         return false;
     if (recorded == s_imageHashes.end())
-        s_imageHashes.emplace(key, pieceHash);
+        s_imageHashes.emplace(key, *imageHash);
+    return true;
+}
+
+// Bytes as a log line can hold them: printable ASCII as it stands, any other byte as "\xNN".
+std::wstring Printable(const std::string& bytes) {
+    std::wstring text;
+    for (const char c : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += static_cast<wchar_t>(byte);
+        } else {
+            wchar_t escaped[8];
+            swprintf(escaped, 8, L"\\x%02x", byte);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+// The first `limit` bytes of a file at most; false when it cannot be opened or read.
+bool ReadHead(const std::wstring& path, size_t limit, std::string* bytes) {
+    bytes->clear();
+    handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    bytes->resize(limit);
+    size_t got = 0;
+    while (got < limit) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &(*bytes)[got], static_cast<DWORD>(limit - got), &read, nullptr))
+            return false;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    bytes->resize(got);
     return true;
 }
 
@@ -486,6 +526,24 @@ bool MadePieceMatchesPlan(const std::wstring& piecePath,
     return matches;
 }
 
+bool MadeHashFileMatches(const std::wstring& hashFilePath, const std::wstring& imageHash) {
+    // The splitter writes the 64 digits in the ANSI code page, where they are one byte each, and one 0 byte.
+    const std::string expected = std::string(imageHash.begin(), imageHash.end()) + '\0';
+    std::string found;
+    const bool read = ReadHead(hashFilePath, expected.size() + 1, &found);
+    if (read && IsHashText(imageHash) && found == expected)
+        return true;
+    std::wstring shown = L"(none)";
+    if (read) {
+        const std::wstring size = found.size() > expected.size() ? L"over " + std::to_wstring(expected.size())
+                                                                 : std::to_wstring(found.size());
+        shown = Printable(found.substr(0, found.find('\0'))) + L" (" + size + L" bytes)";
+    }
+    Log(kMakeSplitWimFile, hashFilePath);
+    Log(kMakeSplitWimFile, LogPair(L"hash file", LogPair(imageHash, shown)));
+    return false;
+}
+
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
     if (!block || !madeFileCount || !madeFiles) {
         Log(kMakeSplitWimFile);
@@ -514,8 +572,11 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
     MadeFileList made{madeFileCount, madeFiles, capacity};
     for (size_t i = 0; i < pieces.size(); ++i) {
         const bool withHash = i == 0 && !hashFilePath.empty();
+        std::wstring imageHash;
+        // The hash file goes on the disc beside the pieces, so it must hold the hash they were cut with.
         if (!MakePiece(tool, imagePath, pieces[i], withHash ? hashFilePath : std::wstring(), logPath, &made) ||
-            !PieceOfPlannedImage(imagePath, pieces[i], disc->ImageSize))
+            !PieceOfPlannedImage(imagePath, pieces[i], disc->ImageSize, &imageHash) ||
+            (withHash && !MadeHashFileMatches(hashFilePath, imageHash)))
             return false;
     }
     return true;

@@ -227,6 +227,18 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
          {{L"BaseWimHash2", std::wstring(64, L'0')}},
          false,
          {L"recovery.002.inf", L"BaseWimHash, hash 1, " + std::wstring(64, L'0')}},
+        // The hash file goes on the disc: it must hold the run's whole-image hash as the splitter writes it.
+        {"no hash file", L"0", {{L"HashText1", L"none"}}, false, {L"recovery.hash", L"hash file, hash 1, (none)"}},
+        {"a hash file of garbage",
+         L"0",
+         {{L"HashText1", L"garbage"}},
+         false,
+         {L"recovery.hash", L"hash file, hash 1, garbage (8 bytes)"}},
+        {"another image's hash in the hash file",
+         L"0",
+         {{L"HashText1", std::wstring(64, L'0')}},
+         false,
+         {L"recovery.hash", L"hash file, hash 1, " + std::wstring(64, L'0') + L" (65 bytes)"}},
         {"an empty success list runs nothing", L"", {}, false, {L""}},
         {"a success list without a number", L"x", {}, false, {L"x"}},
     };
@@ -636,6 +648,53 @@ TEST_F(SplitRuns, AnImageChangedSinceThePlanOrAnEarlierDiscIsNotSplitInto) {
     EXPECT_NE(firstHash, BaseHashOf(P(L"recovery.003.inf")));
     // Disc 0 again is refused as well: the set's hash stays that of the first piece made.
     EXPECT_FALSE(Split(0));
+}
+
+// The hash file that goes on a disc counts only as the splitter writes it for the run's whole-image hash:
+// the 64 digits and one 0 byte, nothing more or less.
+TEST_F(SplitRuns, AHashFileMatchesOnlyAsTheSplitterWritesIt) {
+    const std::string h(64, 'a');
+    const std::wstring hw(h.begin(), h.end());
+    const std::wstring hash = dir_ / L"recovery.hash";
+    constexpr const char* kNoFile = "<none>";
+    constexpr const char* kFolder = "<folder>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring found;  // logged as found; empty: the file matches
+        std::wstring imageHash;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"as the splitter writes it", h + nul, L"", hw},
+        {"without the 0 byte", h, hw + L" (64 bytes)", hw},
+        {"with a line end", h + "\r\n", hw + L"\\x0d\\x0a (over 65 bytes)", hw},
+        {"with more after the 0 byte", h + nul + "x", hw + L" (over 65 bytes)", hw},
+        {"in capitals", std::string(64, 'A') + nul, std::wstring(64, L'A') + L" (65 bytes)", hw},
+        {"another image's hash", std::string(63, 'a') + "b" + nul, std::wstring(63, L'a') + L"b (65 bytes)", hw},
+        {"63 digits", h.substr(1) + nul, hw.substr(1) + L" (64 bytes)", hw},
+        {"empty", "", L" (0 bytes)", hw},
+        {"no hash file", kNoFile, L"(none)", hw},
+        {"a folder under its name", kFolder, L"(none)", hw},
+        // A run whose info file gave no hash has nothing the hash file could match.
+        {"no whole-image hash to match", nul, L" (1 bytes)", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        DeleteFileW(hash.c_str());
+        RemoveDirectoryW(hash.c_str());
+        if (c.bytes == kFolder) {
+            ASSERT_TRUE(MakeFolder(hash));
+        } else if (c.bytes != kNoFile) {
+            ASSERT_TRUE(MakeFile(hash, c.bytes));
+        }
+        EXPECT_EQ(c.found.empty(), MkDiscDlg::MadeHashFileMatches(hash, c.imageHash));
+        const std::vector<std::wstring> logged =
+            c.found.empty() ? std::vector<std::wstring>{}
+                            : std::vector<std::wstring>{hash, L"hash file, " + c.imageHash + L", " + c.found};
+        EXPECT_EQ(logged, LoggedMessages(kMake));
+    }
 }
 
 // A disc is made only from the plan its set was chosen with. A file of the recovery data that grew since can
