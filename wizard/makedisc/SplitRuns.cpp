@@ -87,8 +87,12 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
             Log(kGetImageFilePaths, entry);
             return false;
         }
-        // Longer than a path may be: the splitter could not make it, nor the engine read it.
-        if (entry.size() > kMaxEntryChars || !names.insert(winutil::CaseKey(FileNameOf(entry))).second) {
+        // Longer than a path may be: the splitter could not make it, nor the engine read it. A name ending in a
+        // dot or a blank is made without them, so it would be another entry's name, or another name than
+        // the disc lists.
+        const std::wstring name = FileNameOf(entry);
+        if (entry.size() > kMaxEntryChars || name.empty() || name.back() == L'.' || name.back() == L' ' ||
+            !names.insert(winutil::CaseKey(name)).second) {
             Log(kGetImageFilePaths, entry);
             return false;
         }

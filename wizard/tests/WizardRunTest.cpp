@@ -920,6 +920,16 @@ TEST_F(WizardRun, PreparationFailures) {
          {L"Splitting the image for Recovery 1 failed."},
          L"Recovery 1: split failed\r\n",
          L""},
+        {"a hash file named like the information file but for a trailing dot, which the file system drops",
+         [this, &recovery] {
+             SetAct(L"WimHashFileName", L"recovery.inf.");
+             WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                       L"Message=" + message_});
+         },
+         {IDCANCEL},
+         {L"Splitting the image for Recovery 1 failed."},
+         L"Recovery 1: split failed\r\n",
+         L""},
         {"the ISO cannot be made",
          [this, &recovery] {
              WriteBluRaySet(L"Tools");

@@ -294,14 +294,22 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
         // Not on the disc, but a file of its name beside the pieces would be taken for the image.
         {L"recovery.wim", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         {L"Recovery.WIM", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        // The file system drops trailing dots and blanks: these would be made as a file of the recovery data
+        // or the image, and any other name ending so would not be the name the disc lists.
+        {L"recovery.inf.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.wim.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.wim...", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.kq . ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.hash.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.hash ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         // Names that leave the piece folder.
         {L"..\\..\\recovery data\\recovery.hash", L"MkDiscDlg::FindWimHashFile",
          L"..\\..\\recovery data\\recovery.hash"},
         {L"sub/recovery.hash", L"MkDiscDlg::FindWimHashFile", L"sub/recovery.hash"},
         {L"C:recovery.hash", L"MkDiscDlg::FindWimHashFile", L"C:recovery.hash"},
         {L"recovery.hash:stream", L"MkDiscDlg::FindWimHashFile", L"recovery.hash:stream"},
-        {L"..", L"MkDiscDlg::FindWimHashFile", L".."},
-        {L". .", L"MkDiscDlg::FindWimHashFile", L". ."},
+        {L"..", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L". .", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testsupport::Wide2Utf8(c.hashName));
@@ -310,7 +318,9 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
         EXPECT_FALSE(Split(0));
         EXPECT_TRUE(standins::Calls(tool).empty());
         EXPECT_EQ(0u, count_);
-        const std::wstring expected = c.logged.empty() ? P(c.hashName) : c.logged;
+        std::wstring expected = c.logged.empty() ? P(c.hashName) : c.logged;
+        // The log keeps no trailing blank.
+        expected.erase(expected.find_last_not_of(L' ') + 1);
         // What the page deletes after the failure leaves the recovery data as it was.
         MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
         MkDiscDlg::RemovePieceFolder();
