@@ -660,6 +660,88 @@ TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
     EXPECT_TRUE(Tree(tmp_).empty());
 }
 
+// The hash file goes on the first disc beside the pieces; a splitter that leaves none, or another text in it,
+// fails the disc, and nothing is recorded. The splitter stand-in writes the pieces and info files as the
+// splitter does.
+TEST_F(WizardRun, AHashFileThatIsNotTheRunsFailsItsDisc) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    const std::wstring splitter = app_ + L"\\Harlune.exe";
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_splitter.exe"), splitter));
+    struct Case {
+        const char* name;
+        const wchar_t* hashText;  // what the stand-in writes before the 0 byte
+    };
+    const Case cases[] = {
+        {"no hash file", L"none"},
+        {"garbage", L"garbage"},
+        {"another image's hash", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW((splitter + L".calls").c_str());
+        ASSERT_TRUE(standins::Control(splitter, L"HashText", c.hashText));
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page));
+        MakeDiscThroughBoxes(page, {IDCANCEL}, {L"Splitting the image for Recovery 1 failed."});
+        EXPECT_EQ(standins::Calls(splitter).size(), 1u);
+        EXPECT_EQ(EngineRuns(), 0u);
+        Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
+
+    // The stand-in's own hash file is the run's: the disc is written with it.
+    DeleteFileW((splitter + L".ctl").c_str());
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    MakeDiscThroughBoxes(page, {}, {});
+    Finish(L"All discs of Set are written.", L"Recovery 1: written\r\n");
+    EXPECT_EQ(EngineRuns(), 1u);
+    EXPECT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    std::string hash;
+    ASSERT_TRUE(testsupport::ReadFileBytes(discs_ + L"\\disc1\\recovery.hash", &hash));
+    EXPECT_EQ(hash.size(), 65u);
+}
+
+// A companion file of the image that grows on the make page gives a plan of two discs, whose first would hold
+// the companion files without the image. The disc is made only from the plan of one disc the set was chosen
+// with: it fails, Retry fails the same way, and nothing is made or recorded.
+TEST_F(WizardRun, ACompanionFileGrownOnTheMakePageFailsItsDisc) {
+    // The first disc holds the information files and the first piece with its info and hash files: 2048 MiB
+    // and a few KiB planned, of 2051; 3 MiB more do not fit.
+    SetAct(L"DVD1_Size", L"2051");
+    int number = 0;
+    for (const wchar_t* grown : {L"recovery.kq", L"recovery.crc", L"recovery.inf"}) {
+        SCOPED_TRACE(Wide2Utf8(grown));
+        const std::wstring recovery = dir_ / (L"Recovery" + std::to_wstring(++number));
+        const std::wstring flag = flags_ + L"\\" + grown + L"_%DiscNum%.flg";
+        ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+        WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                  L"Message=" + message_, L"Flag=" + flag});
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page));
+        const std::wstring path = recovery + L"\\" + grown;
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+        ASSERT_TRUE(ResizeImage(path, data.nFileSizeLow + 3 * kMiB));
+        MakeDiscThroughBoxes(
+            page, {IDRETRY, IDCANCEL},
+            {L"Splitting the image for Recovery 1 failed.", L"Splitting the image for Recovery 1 failed."});
+        EXPECT_EQ(EngineRuns(), 0u);
+        Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\" + grown + L"_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
+}
+
 struct FilesCase {
     const char* name;
     int discType;  // the select page offers the smallest type the drive and set allow
@@ -835,6 +917,16 @@ TEST_F(WizardRun, PreparationFailures) {
         {"a hash file named like the image: no disc with a file of the image's name beside its pieces",
          [this, &recovery] {
              SetAct(L"WimHashFileName", L"Recovery.wim");
+             WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                       L"Message=" + message_});
+         },
+         {IDCANCEL},
+         {L"Splitting the image for Recovery 1 failed."},
+         L"Recovery 1: split failed\r\n",
+         L""},
+        {"a hash file named like the information file but for a trailing dot, which the file system drops",
+         [this, &recovery] {
+             SetAct(L"WimHashFileName", L"recovery.inf.");
              WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
                        L"Message=" + message_});
          },

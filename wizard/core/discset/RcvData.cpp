@@ -154,8 +154,10 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
             return fail();
         }
     }
-    if (plan->Discs.empty())
+    if (plan->Discs.empty()) {
         plan->Discs.emplace_back();
+        plan->Layouts.emplace_back();
+    }
     if (isImage)
         plan->ImageSize = fileSize;
 
@@ -200,10 +202,13 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
         plan->RunningTotal += item.size;
         if (plan->RunningTotal > settings.WritableSize) {
             plan->Discs.emplace_back();
+            plan->Layouts.emplace_back();
             plan->RunningTotal = item.size;
         }
         std::vector<std::wstring>& disc = plan->Discs.back();
         disc.insert(disc.end(), item.entries.begin(), item.entries.end());
+        for (const std::wstring& entry : item.entries)
+            plan->Layouts.back().push_back(isImage ? FileNameOf(entry) : entry);
     }
     return true;
 }

@@ -31,8 +31,11 @@ struct RcvDataPlan {
     bool ItemOverDisc = false;  // not planned because one item is larger than the disc
     DWORD FileCount = 0;
     std::vector<std::vector<std::wstring>> Discs;  // the paths on each disc, in planning order
-    ULONGLONG RunningTotal = 0;                    // bytes planned on the last disc
-    ULONGLONG ImageSize = 0;                       // the image's size as it was planned
+    // The same discs wherever the pieces are made: a file of the recovery data by its path, a file the
+    // splitter makes (piece, info file, hash file) by its name alone.
+    std::vector<std::vector<std::wstring>> Layouts;
+    ULONGLONG RunningTotal = 0;  // bytes planned on the last disc
+    ULONGLONG ImageSize = 0;     // the image's size as it was planned
 
     DWORD DiscCount() const { return static_cast<DWORD>(Discs.size()); }
     // One line per disc, TAB between its paths, LF after each line and one more at the end.

@@ -198,16 +198,12 @@ bool CheckTask(FileChecks* checks,
     switch (task->Type) {
         case TaskType_ISO:
             return checks->IsoFolder(task->Folder);
-        case TaskType_Image: {
-            const RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
-            if (!plan.Planned) {
+        case TaskType_Image:
+            if (!PlanImageTask(discType, actIniPath, task)) {
                 Log(kLoadTaskData, typeText);
                 return false;
             }
-            task->DiscCount = plan.DiscCount();
-            task->ImageSize = plan.ImageSize;
             return true;
-        }
         case TaskType_Files:
             return checks->FilesFolder(task->Folder);
         default:
@@ -300,6 +296,16 @@ struct CMgr::Loading {
     FileChecks checks;
     wchar_t storageLetter = 0;
 };
+
+bool PlanImageTask(int discType, const std::wstring& actIniPath, TaskData* task) {
+    RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
+    if (!plan.Planned)
+        return false;
+    task->DiscCount = plan.DiscCount();
+    task->ImageSize = plan.ImageSize;
+    task->PlannedDiscs = std::move(plan.Layouts);
+    return true;
+}
 
 TaskData GetDefaultTaskData() {
     TaskData task;
@@ -471,6 +477,11 @@ DiscData MakeDiscData(const TaskData& task, DWORD discNumber, DWORD setDiscIndex
     disc.Flag = FlagFilePath(task, discNumber);
     disc.SetDiscIndex = setDiscIndex;
     disc.ImageSize = task.ImageSize;
+    if (task.Type == TaskType_Image) {
+        disc.TaskDiscCount = task.DiscCount;
+        if (discNumber < task.PlannedDiscs.size())
+            disc.PlannedEntries = task.PlannedDiscs[discNumber];
+    }
     return disc;
 }
 

@@ -27,6 +27,7 @@ struct Plan {
     DWORD files = 0;
     ULONGLONG imageSize = 0;
     std::wstring text;
+    std::vector<std::vector<std::wstring>> layouts;
 };
 
 // Plans the way the wizard does: with this run's settings for the disc type, in one call.
@@ -38,6 +39,7 @@ Plan PlanFolder(const std::wstring& folder, int discType) {
     plan.files = result.FileCount;
     plan.imageSize = result.ImageSize;
     plan.text = result.Text();
+    plan.layouts = result.Layouts;
     return plan;
 }
 
@@ -84,6 +86,13 @@ TEST_F(RcvDataPlan, WorkedExampleOfTheDefaultSettings) {
         L"\n" + Join({P(L"recovery.003"), P(L"recovery.003.inf"), P(L"recovery.004"), P(L"recovery.004.inf")}, L"\t") +
         L"\n" + Join({P(L"recovery.005"), P(L"recovery.005.inf")}, L"\t") + L"\n\n";
     EXPECT_EQ(expected, plan.text);
+    // The discs as they stay wherever the pieces are made: the recovery data by path, the rest by name.
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{
+                  {F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), L"recovery.sha", L"recovery.tzr",
+                   L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
+                  {L"recovery.003", L"recovery.003.inf", L"recovery.004", L"recovery.004.inf"},
+                  {L"recovery.005", L"recovery.005.inf"}}),
+              plan.layouts);
 }
 
 TEST_F(RcvDataPlan, AnEmptyHashFileNamePlansNoHashFile) {

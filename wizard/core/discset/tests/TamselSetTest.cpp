@@ -508,6 +508,17 @@ TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
         EXPECT_EQ(5u, dvd1[0].ImageSize);
         EXPECT_EQ(5u, TamselSet::MakeDiscData(dvd1[0], 0, 0).ImageSize);
         EXPECT_EQ(0u, dvd1[1].ImageSize);
+        // So do the task's disc count and the disc's planned entries: the recovery data by path, what the
+        // splitter makes by name.
+        const DiscData disc = TamselSet::MakeDiscData(dvd1[0], 0, 0);
+        EXPECT_EQ(1u, disc.TaskDiscCount);
+        ASSERT_EQ(1u, dvd1[0].PlannedDiscs.size());
+        EXPECT_EQ(dvd1[0].PlannedDiscs[0], disc.PlannedEntries);
+        ASSERT_FALSE(disc.PlannedEntries.empty());
+        EXPECT_EQ(rec + L"\\recovery.inf", disc.PlannedEntries.front());
+        EXPECT_EQ(L"recovery.tzr.inf", disc.PlannedEntries.back());
+        EXPECT_EQ(0u, TamselSet::MakeDiscData(dvd1[1], 0, 0).TaskDiscCount);
+        EXPECT_TRUE(TamselSet::MakeDiscData(dvd1[1], 0, 0).PlannedEntries.empty());
         EXPECT_EQ(c.bd1, Titles(Tasks(mgr, 0, BD1)));
     }
 }
