@@ -130,7 +130,7 @@ int wmain() {
 
     unsigned long long imageSize = 0;
     const std::string imageHash = ImageDigest(image, &imageSize);
-    const unsigned long long pieceCount = (imageSize + PieceSize - 1) / PieceSize;
+    const unsigned long long pieceCount = PieceCountOf(imageSize, PieceSize);
     const unsigned long long start = index > 0 ? (index - 1) * PieceSize : imageSize;
     const unsigned long long rest = start < imageSize ? imageSize - start : 0;
     const std::wstring size = RunControl(run, L"Size", std::to_wstring(rest < PieceSize ? rest : PieceSize).c_str());
