@@ -394,6 +394,13 @@ TEST(WinUtilPaths, FindFirstByExtensionTakesTheFirstLongNameTheCallerAccepts) {
         {"only a folder when files alone count", {}, {L"a.iso"}, L"iso", isFile, L""},
         {"the one beside its image", {L"a.inf", L"b.inf", L"b.wim"}, {}, L"inf", withImage, L"b.inf"},
         {"an image beside a short-name match", {L"recovery.info", L"recovery.wim"}, {}, L"inf", withImage, L""},
+        {"an image beside a longer extension", {L"recovery.infx", L"recovery.wim"}, {}, L"inf", withImage, L""},
+        {"mixed case beside a short-name match",
+         {L"recovery.info", L"Recovery.Inf", L"recovery.wim"},
+         {},
+         L"inf",
+         withImage,
+         L"Recovery.Inf"},
         {"nothing in the folder", {}, {}, L"inf", nullptr, L""},
     };
     int n = 0;

@@ -136,9 +136,9 @@ std::wstring Quoted(const std::wstring& value) {
 
 // The splitter's log folder: made like the log ring's, only its last level, so a clean machine keeps the log.
 void CreateSplitToolLogFolder(const std::wstring& logPath) {
-    const size_t cut = logPath.find_last_of(L'\\');
-    if (cut != std::wstring::npos)
-        CreateDirectoryW(logPath.substr(0, cut).c_str(), nullptr);
+    const std::wstring folder = winutil::FolderOf(logPath);
+    if (!folder.empty())
+        CreateDirectoryW(folder.c_str(), nullptr);
 }
 
 // The whole-image hash that the first piece made in this run recorded, by the image's path in upper case.
@@ -173,11 +173,9 @@ bool IsHashText(const std::wstring& text) {
     return text.size() == 64 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
 }
 
+// The disc's data folder as the planner is asked for it: a drive's root keeps its backslash.
 std::wstring DataFolderOf(const DiscData& disc) {
-    std::wstring folder = disc.Folder;
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
-    return folder;
+    return winutil::TrimmedFolder(disc.Folder);
 }
 
 // The disc's plan, its pieces in the piece folder, and the image it was made from: the information file's
@@ -271,8 +269,7 @@ bool MakePiece(const SplitTool& tool,
                const std::wstring& hashFilePath,
                const std::wstring& logPath,
                MadeFileList* made) {
-    const size_t slash = piece.Path.rfind(L'\\');
-    const std::wstring splitFolder = slash == std::wstring::npos ? std::wstring() : piece.Path.substr(0, slash);
+    const std::wstring splitFolder = winutil::FolderOf(piece.Path);
     const std::wstring arguments = SplitArguments(imagePath, splitFolder, piece.Index, hashFilePath, logPath);
     const std::wstring infoPath = MakeInfFilePath(piece.Path);
     std::vector<std::wstring> files;
@@ -363,7 +360,7 @@ std::wstring SplitToolLogPath() {
     wchar_t folder[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE))
         return std::wstring();
-    return winutil::JoinPath(folder, kSplitToolLog);
+    return winutil::PathInFolder(folder, kSplitToolLog);
 }
 
 std::wstring SplitArguments(const std::wstring& imagePath,

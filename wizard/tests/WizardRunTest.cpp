@@ -22,6 +22,7 @@
 #include "core/services/StartupChecks.h"
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
+#include "winutil/Handles.h"
 
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
@@ -49,8 +50,8 @@ bool WriteAnsi(const std::wstring& path, const std::vector<std::wstring>& lines)
 // Names below a folder, relative and sorted; folders end with a backslash.
 void Walk(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>* names) {
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW((root + relative + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const handles::UniqueFind search(FindFirstFileW((root + relative + L"\\*").c_str(), &found));
+    if (!search)
         return;
     do {
         const std::wstring name = found.cFileName;
@@ -63,8 +64,7 @@ void Walk(const std::wstring& root, const std::wstring& relative, std::vector<st
         } else {
             names->push_back(path);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
 }
 std::vector<std::wstring> Tree(const std::wstring& root) {
     std::vector<std::wstring> names;
@@ -396,9 +396,9 @@ bool MakeRecoveryImage(const std::wstring& folder, ULONGLONG size) {
         !testsupport::WriteFileBytes(folder + L"\\recovery.kq", std::string(4096, 'k')) ||
         !testsupport::WriteFileBytes(folder + L"\\recovery.crc", "crc"))
         return false;
-    HANDLE file = CreateFileW((folder + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const handles::UniqueFile file(CreateFileW((folder + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     // Under Wine a file extended without writing stays sparse on the host.
     bool ok = true;
@@ -409,15 +409,13 @@ bool MakeRecoveryImage(const std::wstring& folder, ULONGLONG size) {
         LARGE_INTEGER position;
         position.QuadPart = static_cast<LONGLONG>(at);
         DWORD written = 0;
-        ok = SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
-             WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+        ok = SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN) &&
+             WriteFile(file.Get(), block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
              written == block.size();
     }
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    ok = ok && SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    return ok;
+    return ok && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }
 
 TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) {
@@ -557,14 +555,13 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
 
 // Sizes the image file without writing; bytes past its old end read as zeros.
 bool ResizeImage(const std::wstring& image, ULONGLONG size) {
-    HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const handles::UniqueFile file(
+        CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    const bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    return ok;
+    return SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }
 
 // The splitter cuts 2 GiB pieces whatever the piece size setting says: with any other, the image's discs
@@ -643,12 +640,14 @@ TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
     ASSERT_EQ(next, Page::Make);
     ASSERT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
     {
-        HANDLE image = CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(image, INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        const BOOL ok = WriteFile(image, "rewritten", 9, &written, nullptr);
-        CloseHandle(image);
+        BOOL ok = FALSE;
+        {
+            const handles::UniqueFile image(CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0,
+                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(image);
+            ok = WriteFile(image.Get(), "rewritten", 9, &written, nullptr);
+        }
         ASSERT_TRUE(ok && written == 9);
     }
     MakeDiscThroughBoxes(second, {IDCANCEL}, {L"Splitting the image for Recovery 2 failed."});

@@ -16,7 +16,7 @@ struct RcvDataSettings {
     std::wstring HashFileName;  // empty: no hash file travels with the first piece
     std::wstring ImageInfo32;   // the information file's accepted kinds; both empty: any
     std::wstring ImageInfo64;
-    std::wstring PieceFolder;    // where the pieces are made, without a trailing backslash
+    std::wstring PieceFolder;    // where the pieces are made, as winutil::TrimmedFolder gives it
     DWORD PieceFolderError = 0;  // why there is no piece folder
     std::wstring ActIniPath;     // only names the settings in a log line
 };

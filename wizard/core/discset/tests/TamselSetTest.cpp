@@ -174,7 +174,7 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
 }
 
 // The search for "*.iso" also answers with 8.3 short names ("x.isox" ends in ".ISO" there): an ISO task
-// needs an image whose long name has the extension.
+// needs an image whose long name has the extension (the other cases are the path module's).
 TEST_F(TamselSetLoad, AnIsoTaskNeedsAnImageByItsLongName) {
     struct Case {
         const char* name;
@@ -183,7 +183,6 @@ TEST_F(TamselSetLoad, AnIsoTaskNeedsAnImageByItsLongName) {
     };
     const Case cases[] = {
         {"only by its short name", {L"x.isox"}, false},
-        {"capitals", {L"DISC.ISO"}, true},
         {"beside one of a longer extension", {L"x.isox", L"disc.iso"}, true},
     };
     const std::wstring iso = dir_ / L"iso";
