@@ -7,7 +7,8 @@
 // the image's size and first bytes. [Control] Writes<N>, else Writes: "all" (the default), "piece" (the
 // piece only, as a run that fails midway leaves it) or "none"; ExitCode<N>, else ExitCode, else 0; Size<N>,
 // Index<N>, SplitNum<N>, BaseWimHash<N> (else without the number) replace the piece's size and the info
-// file's values.
+// file's values; HashText<N> (else HashText) replaces the hash file's text before its 0 byte, and "none"
+// leaves no hash file.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -129,7 +130,7 @@ int wmain() {
 
     unsigned long long imageSize = 0;
     const std::string imageHash = ImageDigest(image, &imageSize);
-    const unsigned long long pieceCount = (imageSize + PieceSize - 1) / PieceSize;
+    const unsigned long long pieceCount = PieceCountOf(imageSize, PieceSize);
     const unsigned long long start = index > 0 ? (index - 1) * PieceSize : imageSize;
     const unsigned long long rest = start < imageSize ? imageSize - start : 0;
     const std::wstring size = RunControl(run, L"Size", std::to_wstring(rest < PieceSize ? rest : PieceSize).c_str());
@@ -146,8 +147,10 @@ int wmain() {
         WriteNew(info, "[SplitFileInfo]\r\nBaseWimHash=" + baseHash +
                            "\r\nSplitDataHash=" + Digest(imageHash + std::to_string(index)) +
                            "\r\nSplitNum=" + Narrow(splitNum) + "\r\nIndex=" + Narrow(infoIndex) + "\r\n");
-        if (!hash.empty())
-            WriteNew(hash, baseHash + std::string(1, '\0'));
+        const std::wstring hashText =
+            RunControl(run, L"HashText", std::wstring(baseHash.begin(), baseHash.end()).c_str());
+        if (!hash.empty() && hashText != L"none")
+            WriteNew(hash, Narrow(hashText) + std::string(1, '\0'));
     }
     ExitProcess(static_cast<UINT>(wcstoll(RunControl(run, L"ExitCode", L"0").c_str(), nullptr, 10)));
 }

@@ -128,11 +128,12 @@ DWORD WINAPI BoxWatcher::ThreadMain(void* self) {
 }
 
 void BoxWatcher::Poll() {
-    FindData data{processId_, {}};
-    EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&data));
-    // Forget boxes that are gone, so a new box that reuses a handle is seen again.
+    // Forget boxes that are gone, so a new box that reuses a handle is seen again; before the search, so
+    // that an answered box that closes while the search runs is still known and not taken for a new one.
     handled_.erase(std::remove_if(handled_.begin(), handled_.end(), [](HWND h) { return !IsWindow(h); }),
                    handled_.end());
+    FindData data{processId_, {}};
+    EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&data));
     for (HWND box : data.boxes) {
         if (std::find(handled_.begin(), handled_.end(), box) == handled_.end())
             Handle(box);
@@ -143,6 +144,9 @@ void BoxWatcher::Handle(HWND box) {
     SeenBox seen;
     seen.caption = WindowText(box);
     EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&seen.text));
+    // A box that closed before its texts were read left none to read, and nothing to answer.
+    if (!IsWindow(box) || !IsWindowVisible(box))
+        return;
     {
         handles::Lock hold(lock_);
         if (!answers_.empty()) {

@@ -1,4 +1,5 @@
-// Full and long paths, file identities, joins and comparisons of paths, and extensions of found names.
+// Full and long paths, file identities, joins and comparisons of paths, extensions of found names and the
+// search by extension.
 #include "winutil/Paths.h"
 
 #include <cwchar>
@@ -18,10 +19,25 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
+// Characters of a "\\?\" or "\\.\" prefix at the start of the path: 4 or 0.
+size_t PrefixLength(const std::wstring& path) {
+    return (StartsWithText(path, L"\\\\?\\") || StartsWithText(path, L"\\\\.\\")) ? 4 : 0;
+}
+
+bool IsDriveLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// "X:" alone, with or without a prefix: as a path, that drive's current folder (or its volume).
+bool IsBareDrive(const std::wstring& path) {
+    const size_t drive = PrefixLength(path);
+    return path.size() == drive + 2 && IsDriveLetter(path[drive]) && path[drive + 1] == L':';
+}
+
 // Characters of a drive's root that a trim must keep: "X:\", "\\?\X:\" or "\\.\X:\"; else 1, so that a
 // path of separators alone keeps one.
 size_t RootLength(const std::wstring& path) {
-    const size_t drive = (StartsWithText(path, L"\\\\?\\") || StartsWithText(path, L"\\\\.\\")) ? 4 : 0;
+    const size_t drive = PrefixLength(path);
     if (path.size() >= drive + 3 && path[drive + 1] == L':' && IsSeparator(path[drive + 2]))
         return drive + 3;
     return 1;
@@ -125,14 +141,35 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L"\\" + name;
 }
 
+std::wstring TrimmedFolder(const std::wstring& folder) {
+    std::wstring trimmed = WithoutTrailingSeparators(folder);
+    if (IsBareDrive(trimmed))
+        trimmed += L'\\';
+    return trimmed;
+}
+
+std::wstring PathInFolder(const std::wstring& folder, const std::wstring& name) {
+    return JoinPath(TrimmedFolder(folder), name);
+}
+
+bool TempFolder(std::wstring* folder) {
+    // MAX_PATH + 1 is the most the call ever asks for; a longer answer is the size it would need.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) {
+        if (length != 0)
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    *folder = TrimmedFolder(std::wstring(buffer, length));
+    return true;
+}
+
 std::wstring FolderOf(const std::wstring& path) {
     const size_t cut = path.find_last_of(L"\\/");
     if (cut == std::wstring::npos)
-        return std::wstring();
-    std::wstring folder = path.substr(0, cut);
-    if (!folder.empty() && folder.back() == L':')
-        folder += path[cut];
-    return folder;
+        return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':' ? path.substr(0, 2) : std::wstring();
+    return WithoutTrailingSeparators(path.substr(0, cut + 1));
 }
 
 bool IsPlainFileName(const std::wstring& name) {
@@ -140,8 +177,14 @@ bool IsPlainFileName(const std::wstring& name) {
 }
 
 bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder) {
-    return !folder.empty() && path.size() > folder.size() + 1 && IsSeparator(path[folder.size()]) &&
-           SamePathText(path.substr(0, folder.size()), folder) && IsPlainFileName(path.substr(folder.size() + 1));
+    if (folder.empty())
+        return false;
+    // The folder without the separator a root keeps; the path must have one right after it.
+    std::wstring base = TrimmedFolder(folder);
+    if (IsSeparator(base.back()))
+        base.pop_back();
+    return path.size() > base.size() + 1 && IsSeparator(path[base.size()]) &&
+           SamePathText(path.substr(0, base.size()), base) && IsPlainFileName(path.substr(base.size() + 1));
 }
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
@@ -170,6 +213,35 @@ bool HasExtension(const std::wstring& longName, const std::wstring& extension) {
         return false;
     const size_t dot = longName.size() - extension.size() - 1;
     return longName[dot] == L'.' && CaseKey(longName.substr(dot + 1)) == CaseKey(extension);
+}
+
+std::wstring ExtensionPattern(const std::wstring& folder, const std::wstring& extension) {
+    return PathInFolder(folder, L"*." + extension);
+}
+
+DWORD FindFirstByExtension(const std::wstring& folder,
+                           const std::wstring& extension,
+                           std::wstring* path,
+                           const std::function<bool(const std::wstring& path)>& accept) {
+    path->clear();
+    WIN32_FIND_DATAW found = {};
+    const handles::UniqueFind search(FindFirstFileW(ExtensionPattern(folder, extension).c_str(), &found));
+    if (!search) {
+        const DWORD error = GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_FILE_NOT_FOUND;
+    }
+    do {
+        // The pattern also matches 8.3 short names: only the long name's extension counts.
+        if (!HasExtension(found.cFileName, extension))
+            continue;
+        const std::wstring match = PathInFolder(folder, found.cFileName);
+        if (!accept || accept(match)) {
+            *path = match;
+            return ERROR_SUCCESS;
+        }
+    } while (FindNextFileW(search.Get(), &found));
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_MORE_FILES || error == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : error;
 }
 
 }  // namespace winutil

@@ -1,9 +1,10 @@
 // Paths as the file system resolves them: one full path, one long path, one identity of a file or folder,
-// one join of folder and name, one trim of trailing separators, one comparison of names and the extension test
-// of a name a search found.
+// one join of folder and name, one trim of trailing separators, one comparison of names, the extension test
+// of a name a search found and the search for the first entry by its extension.
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace winutil {
@@ -42,17 +43,32 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // The folder and the name with one separator between them; none is added after a separator or to a bare
-// drive "X:", which names that drive's current folder.
+// drive "X:", which names that drive's current folder. For folders made full first (a command line's); a
+// folder that stands for itself (a setting, the temporary folder) is joined by PathInFolder.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
-// The folder part of a path; empty when the path names no folder (the current one). A drive's root keeps
-// its separator, since "X:" alone is the drive's current folder and "\\?\X:" its volume.
+// A folder that stands for itself, to which names are joined: without trailing separators, but a drive's
+// root keeps its separator, and a bare drive "X:" (or "\\?\X:") is taken for its root "X:\", never for the
+// drive's current folder. "C:", "C:\" and "C:\\" all give "C:\"; "C:\out\" gives "C:\out".
+std::wstring TrimmedFolder(const std::wstring& folder);
+// The name in that folder: TrimmedFolder(folder) and the name with one separator between them, so that a
+// folder at a drive's root gives "X:\name" however it is spelt. An empty folder gives the name alone.
+std::wstring PathInFolder(const std::wstring& folder, const std::wstring& name);
+
+// The system's temporary folder as TrimmedFolder gives it: "C:\" when it is a drive's root. False, with
+// GetLastError set, when it cannot be read or is longer than MAX_PATH.
+bool TempFolder(std::wstring* folder);
+
+// The folder part of a path: the text before its last name, without trailing separators. A root keeps its
+// separator ("C:\a" gives "C:\", "\a" gives "\"), and "C:a" gives "C:", that drive's current folder; empty
+// when the path names no folder (the current one).
 std::wstring FolderOf(const std::wstring& path);
 
 // True when the name is one plain file name: no separator, no ":" (a stream or a drive), and not made of dots
 // and spaces alone, which the system trims to the folder itself or its parent.
 bool IsPlainFileName(const std::wstring& name);
-// True when the path is a plain file name directly in the folder, as the folder is spelt.
+// True when the path is PathInFolder(folder, name) for a plain file name, as the folder is spelt but for
+// case, the slant of the separator and trailing separators: "C:\a.tzr" is directly in "C:\".
 bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder);
 
 // The path without trailing "\" or "/", but a root ("X:\", "\\?\X:\", "\") keeps its separator: without it
@@ -71,5 +87,17 @@ std::wstring CaseKey(const std::wstring& text);
 // "recovery.info" answers "*.inf" as "RECOVE~1.INF"; every search by extension passes what it finds
 // through this.
 bool HasExtension(const std::wstring& longName, const std::wstring& extension);
+
+// The search pattern for names of that extension in the folder: PathInFolder(folder, "*.<extension>").
+std::wstring ExtensionPattern(const std::wstring& folder, const std::wstring& extension);
+// Searches ExtensionPattern(folder, extension) and gives the first entry found whose long name has the
+// extension (HasExtension) and that `accept` takes, as PathInFolder(folder, name). Without `accept` the first
+// such entry is the answer, file or folder, and the caller judges it; with it, entries it refuses (a folder,
+// a file without its companion) are passed over. ERROR_SUCCESS; else the search's error, or
+// ERROR_FILE_NOT_FOUND when no entry qualifies.
+DWORD FindFirstByExtension(const std::wstring& folder,
+                           const std::wstring& extension,
+                           std::wstring* path,
+                           const std::function<bool(const std::wstring& path)>& accept = nullptr);
 
 }  // namespace winutil

@@ -13,6 +13,7 @@
 #include "core/common/Common.h"
 #include "core/services/ConflictApp.h"
 #include "core/services/FileLocation.h"
+#include "core/services/KVQSuspend.h"
 #include "winutil/Handles.h"
 #include "core/common/Log.h"
 #include "core/services/MessageBoxes.h"
@@ -64,6 +65,16 @@ CommandLineCheck CheckCommandLine(const wchar_t* commandLine, DWORD* splitError)
     }
     return CommandLineCheck::Accepted;
 }
+
+// Declared once the own mutex is held, so that on every return from there the backup product's calls are
+// made, or given up, while the mutex still keeps a second wizard out.
+class SuspensionEndAtExit {
+  public:
+    SuspensionEndAtExit() = default;
+    ~SuspensionEndAtExit() { CKVQSuspend::EndAtExit(); }
+    SuspensionEndAtExit(const SuspensionEndAtExit&) = delete;
+    SuspensionEndAtExit& operator=(const SuspensionEndAtExit&) = delete;
+};
 
 }  // namespace
 
@@ -128,6 +139,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         default:
             break;
     }
+    const SuspensionEndAtExit suspensionEnd;
 
     for (const wchar_t* mutexName : kBackupAppMutexNames) {
         if (!ChkExistanceOfMutex(mutexName)) {

@@ -1,6 +1,7 @@
 // The window driver and the box watcher against a dialog on another thread of this process: texts,
 // states, items of every list kind, selections with their notifications, refused presses, and a dialog
-// with OK and Cancel buttons that the box watcher must not take for a message box.
+// with OK and Cancel buttons that the box watcher must not take for a message box, and a box that closes
+// before the watcher has read it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BoxWatcher.h"
+#include "TestPaths.h"
 #include "WindowDriver.h"
 #include "winutil/Handles.h"
 
@@ -210,6 +212,58 @@ TEST_F(WindowDriverTest, TheBoxWatcherLeavesADialogWithOtherControlsAlone) {
     Sleep(300);  // several polls of the watcher
     EXPECT_TRUE(OwnBoxes().Take().empty());
     EXPECT_TRUE(IsWindow(dialog_));
+}
+
+// A box found open that closes before the watcher has read it, as a box the watcher has just answered can:
+// this one closes when the watcher asks for its caption.
+INT_PTR CALLBACK ClosingBoxProc(HWND box, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+        case WM_GETTEXTLENGTH:
+        case WM_GETTEXT:
+            if (!InSendMessage())
+                return FALSE;
+            DestroyWindow(box);
+            return TRUE;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return FALSE;
+    }
+    return FALSE;
+}
+
+DWORD WINAPI ClosingBoxThread(void*) {
+    alignas(4) WORD buffer[64] = {};
+    auto* tmpl = reinterpret_cast<DLGTEMPLATE*>(buffer);
+    tmpl->style = WS_POPUP | WS_CAPTION;
+    tmpl->cx = 200;
+    tmpl->cy = 80;
+    HWND box = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), tmpl, nullptr, ClosingBoxProc, 0);
+    SetWindowTextW(box, L"Closing");
+    Child(box, L"Static", SS_LEFT, kText, L"Gone before it is read");
+    Child(box, L"Button", BS_DEFPUSHBUTTON, IDOK, L"OK");
+    ShowWindow(box, SW_SHOW);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+TEST(BoxWatcherTest, CountsNoBoxThatClosedBeforeItWasRead) {
+    OwnBoxes().Take();
+    DWORD threadId = 0;
+    handles::UniqueHandle thread(CreateThread(nullptr, 0, ClosingBoxThread, nullptr, 0, &threadId));
+    ASSERT_TRUE(thread);
+    // The box ends its thread once the watcher has found it and asked for its caption.
+    const bool closed = WaitForSingleObject(thread.Get(), 10000) == WAIT_OBJECT_0;
+    if (!closed) {
+        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread.Get(), 10000);
+    }
+    ASSERT_TRUE(closed);
+    for (const SeenBox& box : OwnBoxes().Take())
+        ADD_FAILURE() << "counted a box [" << Wide2Utf8(box.caption) << "] " << Wide2Utf8(box.text);
 }
 
 TEST_F(WindowDriverTest, ReadsPixelsAndWritesAScreenshot) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "TestPaths.h"
 #include "winutil/Handles.h"
@@ -206,27 +208,145 @@ TEST(WinUtilPaths, JoinTrimAndCompare) {
         EXPECT_EQ(c.second, c.first);
     const std::pair<std::wstring, std::wstring> folders[] = {
         {winutil::FolderOf(L"C:\\out\\a.tzr"), L"C:\\out"},
+        {winutil::FolderOf(L"C:\\out\\\\a.tzr"), L"C:\\out"},
         {winutil::FolderOf(L"C:\\a.tzr"), L"C:\\"},
         {winutil::FolderOf(L"C:/a.tzr"), L"C:/"},
         {winutil::FolderOf(L"\\\\?\\C:\\a.tzr"), L"\\\\?\\C:\\"},
+        {winutil::FolderOf(L"\\\\server\\share\\a.tzr"), L"\\\\server\\share"},
+        {winutil::FolderOf(L"\\a.tzr"), L"\\"},  // the current drive's root, not the current folder
+        {winutil::FolderOf(L"C:a.tzr"), L"C:"},  // the drive's current folder, not this one
         {winutil::FolderOf(L"a.tzr"), L""},
     };
     for (const auto& c : folders)
         EXPECT_EQ(c.second, c.first);
     // A file directly in the folder, and the names that would lead elsewhere or to the folder itself.
-    const std::pair<const wchar_t*, bool> inFolder[] = {
-        {L"C:\\t\\QVZ1\\a.tzr", true}, {L"c:\\T\\qvz1\\A.TZR", true}, {L"C:\\t\\QVZ1/a.tzr", true},
-        {L"C:\\t\\QVZ1\\..", false},   {L"C:\\t\\QVZ1\\. .", false},  {L"C:\\t\\QVZ1\\s\\a", false},
-        {L"C:\\t\\QVZ1\\a:s", false},  {L"C:\\t\\QVZ1\\", false},     {L"C:\\t\\QVZ12\\a", false},
-        {L"C:\\t\\QVZ1a.tzr", false},
+    struct InFolder {
+        const wchar_t* path;
+        const wchar_t* folder;
+        bool in;
     };
-    for (const auto& c : inFolder)
-        EXPECT_EQ(c.second, winutil::IsFileDirectlyIn(c.first, L"C:\\t\\QVZ1")) << Wide2Utf8(c.first);
-    EXPECT_FALSE(winutil::IsFileDirectlyIn(L"\\a", L""));
+    const InFolder inFolder[] = {
+        {L"C:\\t\\QVZ1\\a.tzr", L"C:\\t\\QVZ1", true},
+        {L"c:\\T\\qvz1\\A.TZR", L"C:\\t\\QVZ1", true},
+        {L"C:\\t\\QVZ1/a.tzr", L"C:\\t\\QVZ1", true},
+        {L"C:\\t\\QVZ1\\a.tzr", L"C:\\t\\QVZ1\\", true},
+        {L"C:\\t\\QVZ1\\..", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ1\\. .", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ1\\s\\a", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ1\\a:s", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ1\\", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ12\\a", L"C:\\t\\QVZ1", false},
+        {L"C:\\t\\QVZ1a.tzr", L"C:\\t\\QVZ1", false},
+        // A drive's root, however it is spelt, holds "X:\\name"; "X:name" is in the drive's current folder.
+        {L"C:\\a.tzr", L"C:\\", true},
+        {L"c:/A.TZR", L"C:\\", true},
+        {L"C:\\a.tzr", L"C:", true},
+        {L"\\\\?\\C:\\a.tzr", L"\\\\?\\C:\\", true},
+        {L"\\a.tzr", L"\\", true},
+        {L"C:a.tzr", L"C:\\", false},
+        {L"C:a.tzr", L"C:", false},
+        {L"C:\\s\\a.tzr", L"C:\\", false},
+        {L"C:\\", L"C:\\", false},
+        {L"D:\\a.tzr", L"C:\\", false},
+        {L"C:\\a.tzr", L"\\\\?\\C:\\", false},
+        {L"\\a", L"", false},
+    };
+    for (const InFolder& c : inFolder)
+        EXPECT_EQ(c.in, winutil::IsFileDirectlyIn(c.path, c.folder))
+            << Wide2Utf8(c.path) << " in " << Wide2Utf8(c.folder);
     EXPECT_TRUE(winutil::SamePathText(L"C:\\Out\\INSTALL.tzr", L"c:\\out\\install.TZR"));
     EXPECT_TRUE(winutil::SamePathText(L"\x00c4rger.wim", L"\x00e4RGER.WIM"));
     EXPECT_FALSE(winutil::SamePathText(L"install.tzr", L"install.tzr.inf"));
     EXPECT_FALSE(winutil::SamePathText(L"install.002", L"install.003"));
+}
+
+// A folder read from a setting or from the system names a drive's root as "X:" or "X:\\"; either way names are
+// joined to the root, never to the drive's current folder, and every other folder loses its trailing
+// separators.
+TEST(WinUtilPaths, AFolderThatStandsForItselfKeepsItsRoot) {
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* trimmed;
+        const wchar_t* joined;  // with "a.tzr"
+    };
+    const Case cases[] = {
+        {L"C:", L"C:\\", L"C:\\a.tzr"},
+        {L"C:\\", L"C:\\", L"C:\\a.tzr"},
+        {L"C:\\\\", L"C:\\", L"C:\\a.tzr"},
+        {L"c:/", L"c:/", L"c:/a.tzr"},
+        {L"\\\\?\\C:", L"\\\\?\\C:\\", L"\\\\?\\C:\\a.tzr"},
+        {L"\\\\?\\C:\\", L"\\\\?\\C:\\", L"\\\\?\\C:\\a.tzr"},
+        {L"C:\\out", L"C:\\out", L"C:\\out\\a.tzr"},
+        {L"C:\\out\\", L"C:\\out", L"C:\\out\\a.tzr"},
+        {L"C:\\out\\/\\", L"C:\\out", L"C:\\out\\a.tzr"},
+        {L"\\\\?\\C:\\out\\", L"\\\\?\\C:\\out", L"\\\\?\\C:\\out\\a.tzr"},
+        {L"\\\\server\\share\\", L"\\\\server\\share", L"\\\\server\\share\\a.tzr"},
+        {L"\\", L"\\", L"\\a.tzr"},
+        {L"..\\..\\", L"..\\..", L"..\\..\\a.tzr"},
+        {L"", L"", L"a.tzr"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.trimmed, winutil::TrimmedFolder(c.folder)) << Wide2Utf8(c.folder);
+        EXPECT_EQ(c.joined, winutil::PathInFolder(c.folder, L"a.tzr")) << Wide2Utf8(c.folder);
+    }
+    // The pattern of a search by extension is joined the same way.
+    const std::pair<std::wstring, std::wstring> patterns[] = {
+        {winutil::ExtensionPattern(L"C:", L"inf"), L"C:\\*.inf"},
+        {winutil::ExtensionPattern(L"C:\\", L"inf"), L"C:\\*.inf"},
+        {winutil::ExtensionPattern(L"C:\\data\\", L"iso"), L"C:\\data\\*.iso"},
+        {winutil::ExtensionPattern(L"C:\\data", L"iso"), L"C:\\data\\*.iso"},
+    };
+    for (const auto& c : patterns)
+        EXPECT_EQ(c.second, c.first);
+}
+
+// The environment variable the system reads first for the temporary folder, set while the test runs.
+class TempVariable {
+  public:
+    explicit TempVariable(const std::wstring& value) {
+        const DWORD size = GetEnvironmentVariableW(kName, nullptr, 0);
+        had_ = size != 0;
+        if (had_) {
+            old_.resize(size);
+            old_.resize(GetEnvironmentVariableW(kName, &old_[0], size));
+        }
+        EXPECT_TRUE(SetEnvironmentVariableW(kName, value.c_str()));
+    }
+    ~TempVariable() { SetEnvironmentVariableW(kName, had_ ? old_.c_str() : nullptr); }
+
+  private:
+    static constexpr const wchar_t* kName = L"TMP";
+    bool had_ = false;
+    std::wstring old_;
+};
+
+// A temporary folder at a drive's root is that root, so the names joined to it are at the root and not in
+// the drive's current folder ("C:recovery.tzr").
+TEST(WinUtilPaths, TheTemporaryFolderKeepsItsRoot) {
+    struct Case {
+        std::wstring variable;
+        std::wstring folder;
+    };
+    const Case cases[] = {
+        {L"C:\\", L"C:\\"},
+        {L"D:\\", L"D:\\"},
+        {L"C:\\some temp\\", L"C:\\some temp"},
+        {L"C:\\some temp", L"C:\\some temp"},
+    };
+    for (const Case& c : cases) {
+        const TempVariable temp(c.variable);
+        std::wstring folder;
+        ASSERT_TRUE(winutil::TempFolder(&folder)) << Wide2Utf8(c.variable);
+        EXPECT_EQ(c.folder, folder);
+        EXPECT_EQ(c.folder.back() == L'\\' ? c.folder + L"recovery.tzr" : c.folder + L"\\recovery.tzr",
+                  winutil::PathInFolder(folder, L"recovery.tzr"));
+    }
+    const TempVariable tooLong(L"C:\\" + std::wstring(MAX_PATH, L'n'));
+    std::wstring folder = L"unchanged";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(winutil::TempFolder(&folder));
+    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+    EXPECT_EQ(L"unchanged", folder);
 }
 
 // Only the long name's own extension counts, in any case; a short name's ".INF" of "recovery.info" is not
@@ -246,6 +366,63 @@ TEST(WinUtilPaths, HasExtensionByTheLongName) {
     for (const Case& c : cases)
         EXPECT_EQ(c.has, winutil::HasExtension(c.name, c.extension))
             << Wide2Utf8(c.name) << " " << Wide2Utf8(c.extension);
+}
+
+// The first entry of a folder by the long name's extension. The search pattern also matches 8.3 short names
+// ("x.isox" ends in ".ISO" there); folders and files the caller does not take are passed over only when
+// it says so, since some callers must judge the first match itself.
+TEST(WinUtilPaths, FindFirstByExtensionTakesTheFirstLongNameTheCallerAccepts) {
+    TempDir dir;
+    const auto isFile = [](const std::wstring& path) { return testsupport::FileExists(path); };
+    const auto withImage = [](const std::wstring& path) {
+        return testsupport::FileExists(path) && testsupport::FileExists(path.substr(0, path.rfind(L'.')) + L".wim");
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> files;
+        std::vector<std::wstring> folders;
+        const wchar_t* extension;
+        std::function<bool(const std::wstring&)> accept;
+        std::wstring found;  // empty: none
+    };
+    const Case cases[] = {
+        {"only by its short name", {L"x.isox"}, {}, L"iso", nullptr, L""},
+        {"capitals", {L"DISC.ISO"}, {}, L"iso", nullptr, L"DISC.ISO"},
+        {"beside one of a longer extension", {L"x.isox", L"disc.iso"}, {}, L"iso", nullptr, L"disc.iso"},
+        {"a folder is the first match when nothing is refused", {}, {L"a.iso"}, L"iso", nullptr, L"a.iso"},
+        {"a folder passed over when files alone count", {L"b.iso"}, {L"a.iso"}, L"iso", isFile, L"b.iso"},
+        {"only a folder when files alone count", {}, {L"a.iso"}, L"iso", isFile, L""},
+        {"the one beside its image", {L"a.inf", L"b.inf", L"b.wim"}, {}, L"inf", withImage, L"b.inf"},
+        {"an image beside a short-name match", {L"recovery.info", L"recovery.wim"}, {}, L"inf", withImage, L""},
+        {"an image beside a longer extension", {L"recovery.infx", L"recovery.wim"}, {}, L"inf", withImage, L""},
+        {"mixed case beside a short-name match",
+         {L"recovery.info", L"Recovery.Inf", L"recovery.wim"},
+         {},
+         L"inf",
+         withImage,
+         L"Recovery.Inf"},
+        {"nothing in the folder", {}, {}, L"inf", nullptr, L""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring folder = dir / std::to_wstring(++n);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (const std::wstring& name : c.files)
+            ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"\\" + name, "x"));
+        for (const std::wstring& name : c.folders)
+            ASSERT_TRUE(CreateDirectoryW((folder + L"\\" + name).c_str(), nullptr));
+        // Spelt with a trailing separator or without, the folder gives the same path.
+        for (const std::wstring& spelling : {folder, folder + L"\\"}) {
+            std::wstring path = L"stale";
+            const DWORD error = winutil::FindFirstByExtension(spelling, c.extension, &path, c.accept);
+            EXPECT_EQ(c.found.empty() ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : ERROR_SUCCESS, error);
+            EXPECT_EQ(c.found.empty() ? L"" : folder + L"\\" + c.found, path);
+        }
+    }
+    std::wstring path;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), winutil::FindFirstByExtension(dir / L"missing", L"iso", &path));
+    EXPECT_EQ(L"", path);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ bool WriteDiscEntries(CJobFile* file,
             }
             return true;
         case TaskType_Image:
-            if (!WriteBrnFilesInfo_Image(disc.DiscNumber, folder, file, discType, actIniPath)) {
+            if (!WriteBrnFilesInfo_Image(disc, folder, file, discType, actIniPath)) {
                 Log(kCreateBrnFileListFile, folder);
                 return false;
             }
@@ -369,14 +369,14 @@ bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, i
     return listFile->Write(winutil::PlainPath(path) + L"\t\r\n");
 }
 
-bool WriteBrnFilesInfo_Image(DWORD discNumber,
+bool WriteBrnFilesInfo_Image(const DiscData& disc,
                              const std::wstring& dataFolder,
                              CJobFile* listFile,
                              int discType,
                              const std::wstring& actIniPath) {
     std::vector<std::wstring> entries;
-    if (!GetImageFilePathsInTargetDisc(&entries, dataFolder, discType, actIniPath, discNumber)) {
-        Log(kWriteImage, LogPair(dataFolder, LogHex(discNumber)));
+    if (!GetImageFilePathsInTargetDisc(&entries, disc, discType, actIniPath)) {
+        Log(kWriteImage, LogPair(dataFolder, LogHex(disc.DiscNumber)));
         return false;
     }
     for (const std::wstring& path : entries) {

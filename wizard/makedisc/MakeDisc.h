@@ -102,12 +102,13 @@ bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
 
 // --- Image split runs ---
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity);
-// The entries of plan line `line` (the disc's number within its task) of an image task's data folder.
+// The entries of an image disc: its line (its number within its task) of a fresh plan of its data folder.
+// That plan must still be the one the set was chosen with: as many discs, and the disc's entries those
+// planned for it.
 bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
-                                   const std::wstring& dataFolder,
+                                   const DiscData& disc,
                                    int discType,
-                                   const std::wstring& logText,
-                                   DWORD line);
+                                   const std::wstring& logText);
 // The pieces among a disc's entries: files directly in the piece folder with a piece's extension. The hash
 // file's entry is never one, nor is a file of the recovery data.
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
@@ -131,6 +132,9 @@ bool MadePieceMatchesPlan(const std::wstring& piecePath,
                           const PlannedPiece& planned,
                           const std::wstring& imageHash,
                           std::wstring* pieceImageHash);
+// True when the hash file a run made holds exactly what the splitter writes for that whole-image hash: its
+// 64 digits and one 0 byte. A difference is logged with what was expected and what was found.
+bool MadeHashFileMatches(const std::wstring& hashFilePath, const std::wstring& imageHash);
 // Makes a fresh piece folder under the temporary folder and names it in g_pieceFolder; an earlier one is
 // removed first.
 bool CreatePieceFolder();
@@ -200,7 +204,7 @@ class CJobFile {
     std::wstring lastText_;  // named in the log when the write of the buffer fails
 };
 bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType);
-bool WriteBrnFilesInfo_Image(DWORD discNumber,
+bool WriteBrnFilesInfo_Image(const DiscData& disc,
                              const std::wstring& dataFolder,
                              CJobFile* listFile,
                              int discType,

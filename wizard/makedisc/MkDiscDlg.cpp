@@ -390,8 +390,7 @@ void OnInitDialog(HWND page, MkDiscDlgData* block, CDialogDesigner& designer, CK
         FailPage(page);
         return;
     }
-    suspend.ProcessId = GetCurrentProcessId();
-    suspend.Connector.StartRestSus(suspend.ProcessId);
+    suspend.Start();
     s_page.activity = Activity::Idle;
 }
 

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <unordered_set>
@@ -86,8 +87,12 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
             Log(kGetImageFilePaths, entry);
             return false;
         }
-        // Longer than a path may be: the splitter could not make it, nor the engine read it.
-        if (entry.size() > kMaxEntryChars || !names.insert(winutil::CaseKey(FileNameOf(entry))).second) {
+        // Longer than a path may be: the splitter could not make it, nor the engine read it. A name ending in a
+        // dot or a blank is made without them, so it would be another entry's name, or another name than
+        // the disc lists.
+        const std::wstring name = FileNameOf(entry);
+        if (entry.size() > kMaxEntryChars || name.empty() || name.back() == L'.' || name.back() == L' ' ||
+            !names.insert(winutil::CaseKey(name)).second) {
             Log(kGetImageFilePaths, entry);
             return false;
         }
@@ -96,8 +101,30 @@ bool PlanLine(const TamselSet::RcvDataPlan& plan, DWORD line, std::vector<std::w
     return true;
 }
 
-// A name that stays in the folder it is joined to: no separator, no drive or stream colon, and not only dots
-// and blanks, which the system would take for the folder itself or its parent.
+// The plan must still be the one the set was chosen with: as many discs for the task, and the disc's entries
+// those planned for it. A file of the recovery data that grew since can push the pieces onto a disc the set
+// does not have, and the disc would be made without them. The first difference is logged under `caller`.
+bool IsPlanAsChosen(const TamselSet::RcvDataPlan& plan, const DiscData& disc, const wchar_t* caller) {
+    auto differs = [&](const std::wstring& what, const std::wstring& planned, const std::wstring& found) {
+        Log(caller, disc.Folder);
+        Log(caller, LogPair(what, LogPair(planned, found.empty() ? L"(none)" : found)));
+        return false;
+    };
+    if (plan.DiscCount() != disc.TaskDiscCount)
+        return differs(L"disc count", std::to_wstring(disc.TaskDiscCount), std::to_wstring(plan.DiscCount()));
+    if (disc.DiscNumber >= plan.DiscCount())
+        return differs(L"disc", std::to_wstring(disc.DiscNumber + 1), std::wstring());
+    const std::vector<std::wstring>& found = plan.Layouts[disc.DiscNumber];
+    const std::vector<std::wstring>& planned = disc.PlannedEntries;
+    for (size_t i = 0; i < planned.size() || i < found.size(); ++i) {
+        const std::wstring plannedEntry = i < planned.size() ? planned[i] : L"(none)";
+        const std::wstring foundEntry = i < found.size() ? found[i] : std::wstring();
+        if (plannedEntry != foundEntry)
+            return differs(L"entry " + std::to_wstring(i + 1), plannedEntry, foundEntry);
+    }
+    return true;
+}
+
 // A value of the splitter's command line in double quotes; a final backslash is doubled so that it does not
 // escape the closing quote.
 std::wstring Quoted(const std::wstring& value) {
@@ -109,9 +136,9 @@ std::wstring Quoted(const std::wstring& value) {
 
 // The splitter's log folder: made like the log ring's, only its last level, so a clean machine keeps the log.
 void CreateSplitToolLogFolder(const std::wstring& logPath) {
-    const size_t cut = logPath.find_last_of(L'\\');
-    if (cut != std::wstring::npos)
-        CreateDirectoryW(logPath.substr(0, cut).c_str(), nullptr);
+    const std::wstring folder = winutil::FolderOf(logPath);
+    if (!folder.empty())
+        CreateDirectoryW(folder.c_str(), nullptr);
 }
 
 // The whole-image hash that the first piece made in this run recorded, by the image's path in upper case.
@@ -146,11 +173,9 @@ bool IsHashText(const std::wstring& text) {
     return text.size() == 64 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
 }
 
+// The disc's data folder as the planner is asked for it: a drive's root keeps its backslash.
 std::wstring DataFolderOf(const DiscData& disc) {
-    std::wstring folder = disc.Folder;
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
-    return folder;
+    return winutil::TrimmedFolder(disc.Folder);
 }
 
 // The disc's plan, its pieces in the piece folder, and the image it was made from: the information file's
@@ -162,8 +187,8 @@ bool PlanTheImage(const MkDiscDlgData& block,
                   TamselSet::RcvDataPlan* plan,
                   std::wstring* imagePath) {
     std::vector<std::wstring> firstLine;
-    if (!PlanOf(folder, block.DiscType, block.ActIniPath, g_pieceFolder, plan) || !PlanLine(*plan, 0, &firstLine) ||
-        firstLine.empty()) {
+    if (!PlanOf(folder, block.DiscType, block.ActIniPath, g_pieceFolder, plan) ||
+        !IsPlanAsChosen(*plan, disc, kMakeSplitWimFile) || !PlanLine(*plan, 0, &firstLine) || firstLine.empty()) {
         Log(kMakeSplitWimFile, LogPair(folder, LogHex(0)));
         return false;
     }
@@ -244,8 +269,7 @@ bool MakePiece(const SplitTool& tool,
                const std::wstring& hashFilePath,
                const std::wstring& logPath,
                MadeFileList* made) {
-    const size_t slash = piece.Path.rfind(L'\\');
-    const std::wstring splitFolder = slash == std::wstring::npos ? std::wstring() : piece.Path.substr(0, slash);
+    const std::wstring splitFolder = winutil::FolderOf(piece.Path);
     const std::wstring arguments = SplitArguments(imagePath, splitFolder, piece.Index, hashFilePath, logPath);
     const std::wstring infoPath = MakeInfFilePath(piece.Path);
     std::vector<std::wstring> files;
@@ -278,16 +302,55 @@ bool MakePiece(const SplitTool& tool,
 }
 
 // The piece just made must be the planned piece of the image planned for the set, and carry the whole-image
-// hash of the pieces made before it in this run; the first one sets that hash.
-bool PieceOfPlannedImage(const std::wstring& imagePath, const SplitPiece& piece, ULONGLONG plannedImageSize) {
+// hash of the pieces made before it in this run; the first one sets that hash. *imageHash receives it.
+bool PieceOfPlannedImage(const std::wstring& imagePath,
+                         const SplitPiece& piece,
+                         ULONGLONG plannedImageSize,
+                         std::wstring* imageHash) {
     const std::wstring key = winutil::CaseKey(imagePath);
     const auto recorded = s_imageHashes.find(key);
     const std::wstring expectedHash = recorded == s_imageHashes.end() ? std::wstring() : recorded->second;
-    std::wstring pieceHash;
-    if (!MadePieceMatchesPlan(piece.Path, PlannedPieceOf(plannedImageSize, piece.Index), expectedHash, &pieceHash))
+    if (!MadePieceMatchesPlan(piece.Path, PlannedPieceOf(plannedImageSize, piece.Index), expectedHash, imageHash))
         return false;
     if (recorded == s_imageHashes.end())
-        s_imageHashes.emplace(key, pieceHash);
+        s_imageHashes.emplace(key, *imageHash);
+    return true;
+}
+
+// Bytes as a log line can hold them: printable ASCII as it stands, any other byte as "\xNN".
+std::wstring Printable(const std::string& bytes) {
+    std::wstring text;
+    for (const char c : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += static_cast<wchar_t>(byte);
+        } else {
+            wchar_t escaped[8];
+            swprintf(escaped, 8, L"\\x%02x", byte);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+// The first `limit` bytes of a file at most; false when it cannot be opened or read.
+bool ReadHead(const std::wstring& path, size_t limit, std::string* bytes) {
+    bytes->clear();
+    handles::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    bytes->resize(limit);
+    size_t got = 0;
+    while (got < limit) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &(*bytes)[got], static_cast<DWORD>(limit - got), &read, nullptr))
+            return false;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    bytes->resize(got);
     return true;
 }
 
@@ -297,7 +360,7 @@ std::wstring SplitToolLogPath() {
     wchar_t folder[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE))
         return std::wstring();
-    return winutil::JoinPath(folder, kSplitToolLog);
+    return winutil::PathInFolder(folder, kSplitToolLog);
 }
 
 std::wstring SplitArguments(const std::wstring& imagePath,
@@ -317,16 +380,19 @@ std::wstring SplitArguments(const std::wstring& imagePath,
 }
 
 bool GetImageFilePathsInTargetDisc(std::vector<std::wstring>* entries,
-                                   const std::wstring& dataFolder,
+                                   const DiscData& disc,
                                    int discType,
-                                   const std::wstring& logText,
-                                   DWORD line) {
+                                   const std::wstring& logText) {
     if (!entries) {
         Log(kGetImageFilePaths);
         return false;
     }
     TamselSet::RcvDataPlan plan;
-    return PlanOf(dataFolder, discType, logText, g_pieceFolder, &plan) && PlanLine(plan, line, entries);
+    if (PlanOf(DataFolderOf(disc), discType, logText, g_pieceFolder, &plan) &&
+        PlanLine(plan, disc.DiscNumber, entries) && IsPlanAsChosen(plan, disc, kGetImageFilePaths))
+        return true;
+    entries->clear();
+    return false;
 }
 
 bool GetTargetSplitWimFileData(const std::vector<std::wstring>& entries,
@@ -461,6 +527,24 @@ bool MadePieceMatchesPlan(const std::wstring& piecePath,
     return matches;
 }
 
+bool MadeHashFileMatches(const std::wstring& hashFilePath, const std::wstring& imageHash) {
+    // The splitter writes the 64 digits in the ANSI code page, where they are one byte each, and one 0 byte.
+    const std::string expected = std::string(imageHash.begin(), imageHash.end()) + '\0';
+    std::string found;
+    const bool read = ReadHead(hashFilePath, expected.size() + 1, &found);
+    if (read && IsHashText(imageHash) && found == expected)
+        return true;
+    std::wstring shown = L"(none)";
+    if (read) {
+        const std::wstring size = found.size() > expected.size() ? L"over " + std::to_wstring(expected.size())
+                                                                 : std::to_wstring(found.size());
+        shown = Printable(found.substr(0, found.find('\0'))) + L" (" + size + L" bytes)";
+    }
+    Log(kMakeSplitWimFile, hashFilePath);
+    Log(kMakeSplitWimFile, LogPair(L"hash file", LogPair(imageHash, shown)));
+    return false;
+}
+
 bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wstring* madeFiles, DWORD capacity) {
     if (!block || !madeFileCount || !madeFiles) {
         Log(kMakeSplitWimFile);
@@ -489,8 +573,11 @@ bool MakeSplitWimFile(const MkDiscDlgData* block, DWORD* madeFileCount, std::wst
     MadeFileList made{madeFileCount, madeFiles, capacity};
     for (size_t i = 0; i < pieces.size(); ++i) {
         const bool withHash = i == 0 && !hashFilePath.empty();
+        std::wstring imageHash;
+        // The hash file goes on the disc beside the pieces, so it must hold the hash they were cut with.
         if (!MakePiece(tool, imagePath, pieces[i], withHash ? hashFilePath : std::wstring(), logPath, &made) ||
-            !PieceOfPlannedImage(imagePath, pieces[i], disc->ImageSize))
+            !PieceOfPlannedImage(imagePath, pieces[i], disc->ImageSize, &imageHash) ||
+            (withHash && !MadeHashFileMatches(hashFilePath, imageHash)))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,16 +331,17 @@ void PumpUntilEnded(HANDLE thread) {
 // one before it, even when an end call is slow, so the product sees start, end, start, end and then the
 // end with the id 0 (and a log line, since that id is not this process's). The UI thread waits for none of
 // them: its calls return at once and its windows answer meanwhile. Only the program's end waits, until
-// every queued call has been made.
+// every queued call has been made and the last one has ended.
 TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     const std::wstring folder = dir_ / L"Quillan";
     ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
     const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
     const std::wstring pid = std::to_wstring(GetCurrentProcessId());
-    constexpr DWORD kEndCallMs = 5000;
+    constexpr DWORD kEndCallMs = 4000;
     constexpr DWORD kPromptMs = 500;
     ASSERT_TRUE(standins::Control(ambrel, L"SleepMs", std::to_wstring(kEndCallMs)));
-    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus /ID:" + pid));
+    ASSERT_TRUE(standins::Control(ambrel, L"SleepWhen", L"/EndRestSus"));
     ASSERT_TRUE(standins::Control(ambrel, L"RecordEnd", L"1"));
 
     HWND window = CreateWindowExW(0, L"STATIC", L"Make the disc", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
@@ -352,18 +354,27 @@ TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     ASSERT_TRUE(prober);
 
     DWORD firstEnd = 0;
+    DWORD endOfProgram = 0;
     {
         CKVQSuspend suspend;
         for (int page = 0; page < 2; ++page) {
-            suspend.ProcessId = GetCurrentProcessId();
             if (page == 1)
                 SetEvent(probe.go.Get());
             DWORD start = GetTickCount();
             // The second page's start comes while the first page's end call still runs.
-            suspend.Connector.StartRestSus(suspend.ProcessId);
+            suspend.Start();
+            EXPECT_EQ(suspend.ProcessId, GetCurrentProcessId());
             EXPECT_LT(GetTickCount() - start, kPromptMs) << "page " << page << " waited for the previous call";
             if (page == 1)
                 PumpUntilEnded(prober.Get());
+            // The page stays open until its start has begun: one that has not would be taken back.
+            const auto startBegun = [&] {
+                const std::vector<std::wstring> calls = standins::Calls(ambrel);
+                return std::count(calls.begin(), calls.end(), quoted + L"/StartRestSus /ID:" + pid) == page + 1;
+            };
+            for (int i = 0; i < 400 && !startBegun(); ++i)
+                Sleep(50);
+            ASSERT_TRUE(startBegun());
             start = GetTickCount();
             if (page == 0)
                 firstEnd = start;
@@ -372,17 +383,16 @@ TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
             EXPECT_EQ(suspend.ProcessId, 0u);
         }
         EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::End").empty());
+        CKVQSuspend::EndAtExit(60000);
+        endOfProgram = GetTickCount();
     }
-    const DWORD endOfProgram = GetTickCount();
     DestroyWindow(window);
     EXPECT_LT(probe.answeredMs, kPromptMs) << "the window did not answer while a call waited";
     EXPECT_STREQ(probe.text, L"Make the disc");
-    // The end with the id 0 can only have started once both slow end calls had run, one after the other.
-    EXPECT_GE(endOfProgram - firstEnd, 2 * kEndCallMs - 50) << "the program ended before the queue was made";
-    // Each call is recorded when it starts and when it ends.
-    for (int i = 0; i < 300 && standins::Calls(ambrel).size() < 10; ++i)
-        Sleep(50);
-    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    // The end with the id 0 can only have started once both slow end calls had run, one after the other,
+    // and the program's end waited for it to end too.
+    EXPECT_GE(endOfProgram - firstEnd, 3 * kEndCallMs - 50) << "the program ended before the queue was made";
+    // Each call is recorded when it starts and when it ends; the building's end added none.
     std::vector<std::wstring> expected;
     for (const std::wstring& call :
          {L"/StartRestSus /ID:" + pid, L"/EndRestSus /ID:" + pid, L"/StartRestSus /ID:" + pid,
@@ -392,8 +402,94 @@ TEST_F(ConnectorTest, SuspensionEndsForItsProcessAndOnceMoreAtTheEnd) {
     }
     EXPECT_EQ(standins::Calls(ambrel), expected);
     EXPECT_EQ(standins::LoggedMessages(L"CKVQSuspend::End"), std::vector<std::wstring>{L""});
+    EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::EndAtExit").empty());
     EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::StartRestSus").empty());
     EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::EndRestSus").empty());
+}
+
+// A page that closes while its start still waits behind an earlier call that hangs takes the start back,
+// and no end follows it; a start that has begun gets its end. The next page's start then waits again.
+TEST_F(ConnectorTest, AStartNotBegunWhenItsPageClosesIsDroppedWithItsEnd) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    standins::HangingCalls calls(ambrel, dir_ / L"release");
+    ASSERT_TRUE(calls.Hang(L"/EndRestSus"));
+    const std::wstring startCall = quoted + L"/StartRestSus /ID:" + pid;
+    const std::wstring endCall = quoted + L"/EndRestSus /ID:" + pid;
+    {
+        CKVQSuspend suspend;
+        // The limit outlasts the test: only the release ends the first end call.
+        suspend.Connector.SetAuxCallWaitLimit(600000);
+        suspend.Start();
+        for (int i = 0; i < 400 && !calls.Began(startCall); ++i)
+            Sleep(50);
+        ASSERT_TRUE(calls.Began(startCall));
+        suspend.End();
+        for (int i = 0; i < 400 && !calls.Began(endCall); ++i)
+            Sleep(50);
+        ASSERT_TRUE(calls.Began(endCall));
+
+        // The second page: its start waits for the hanging end and is taken back when the page closes.
+        suspend.Start();
+        suspend.End();
+        EXPECT_EQ(suspend.ProcessId, 0u);
+
+        // The third page's start waits for the hanging end, begins once it ends, and gets its end.
+        suspend.Start();
+        ASSERT_TRUE(calls.Release());
+        for (int i = 0; i < 400 && calls.Begun().size() < 3; ++i)
+            Sleep(50);
+        suspend.End();
+        g_AuxCalls.Drain();
+        CKVQSuspend::EndAtExit(60000);
+    }
+    EXPECT_EQ(calls.Begun(),
+              (std::vector<std::wstring>{startCall, endCall, startCall, endCall, quoted + L"/EndRestSus /ID:0"}));
+    EXPECT_TRUE(standins::LoggedMessages(L"CBrnAppCnctor::StartRestSus").empty());
+    EXPECT_TRUE(standins::LoggedMessages(L"CKVQSuspend::EndAtExit").empty());
+}
+
+// The program's end gives all calls left one limit together, not one each: with calls that hang it
+// returns once that limit has passed, before the next call's own wait would have ended, and logs the call
+// still running and the one given up, which is never made.
+TEST_F(ConnectorTest, TheProgramsEndWaitsForTheCallsWithinOneLimitAndLogsWhatIsLeft) {
+    const std::wstring folder = dir_ / L"Quillan";
+    ASSERT_TRUE(standins::InstallBurningProduct(folder, folder));
+    const std::wstring ambrel = folder + L"\\Ambrel.exe";
+    const std::wstring quoted = L"\"" + ambrel + L"\" ";
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    standins::HangingCalls calls(ambrel, dir_ / L"release");
+    ASSERT_TRUE(calls.Hang(L"RestSus"));
+    constexpr DWORD kCallLimitMs = 5000;
+    constexpr DWORD kExitLimitMs = 7000;
+    DWORD took = 0;
+    {
+        CKVQSuspend suspend;
+        suspend.Connector.SetAuxCallWaitLimit(kCallLimitMs);
+        suspend.Start();
+        for (int i = 0; i < 400 && calls.Begun().empty(); ++i)
+            Sleep(50);
+        ASSERT_EQ(calls.Begun().size(), 1u);
+        suspend.End();
+        // The end waits up to its limit for the hanging start, then hangs itself; the end with the id 0
+        // would wait for it as long again.
+        const DWORD start = GetTickCount();
+        CKVQSuspend::EndAtExit(kExitLimitMs);
+        took = GetTickCount() - start;
+    }
+    EXPECT_GE(took, kExitLimitMs - 50);
+    EXPECT_LT(took, 2 * kCallLimitMs - 500) << "each call got a limit of its own";
+    EXPECT_EQ(standins::LoggedMessages(L"CBrnAppCnctor::EndRestSus"),
+              std::vector<std::wstring>{L"0x00000102, /StartRestSus /ID:" + pid});
+    EXPECT_EQ(standins::LoggedMessages(L"CKVQSuspend::EndAtExit"),
+              (std::vector<std::wstring>{L"0x00000102, /EndRestSus /ID:" + pid, L"/EndRestSus /ID:0"}));
+    // The queue's thread has ended: what was given up can no longer begin.
+    ASSERT_TRUE(calls.Release());
+    EXPECT_EQ(calls.Begun(),
+              (std::vector<std::wstring>{quoted + L"/StartRestSus /ID:" + pid, quoted + L"/EndRestSus /ID:" + pid}));
 }
 
 // A previous call that hangs holds the next one back only up to the limit, with a log line naming it.

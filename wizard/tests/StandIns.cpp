@@ -1,6 +1,8 @@
 // Stand-in layout for tests.
 #include "StandIns.h"
 
+#include <algorithm>
+
 #include "LogReader.h"
 #include "TestPaths.h"
 #include "TestRegistry.h"
@@ -32,6 +34,41 @@ bool Control(const std::wstring& file, const std::wstring& key, const std::wstri
 
 std::vector<std::wstring> Calls(const std::wstring& file) {
     return testsupport::ReadFileLines(file + L".calls", CP_UTF8, "\n");
+}
+
+bool HangingCalls::Hang(const std::wstring& when) {
+    return Control(program_, L"HoldUntil", release_) && Control(program_, L"SleepWhen", when) &&
+           Control(program_, L"RecordEnd", L"1");
+}
+
+bool HangingCalls::Release() {
+    if (!testsupport::WriteFileBytes(release_, ""))
+        return false;
+    for (int i = 0; i < 1200 && !AllEnded(); ++i)
+        Sleep(50);
+    return AllEnded();
+}
+
+std::vector<std::wstring> HangingCalls::Begun() const {
+    std::vector<std::wstring> begun;
+    for (const std::wstring& line : Calls(program_)) {
+        if (line.compare(0, 4, L"end ") != 0)
+            begun.push_back(line);
+    }
+    return begun;
+}
+
+bool HangingCalls::Began(const std::wstring& commandLine) const {
+    return Count(commandLine) > 0;
+}
+
+size_t HangingCalls::Count(const std::wstring& commandLine) const {
+    const std::vector<std::wstring> begun = Begun();
+    return static_cast<size_t>(std::count(begun.begin(), begun.end(), commandLine));
+}
+
+bool HangingCalls::AllEnded() const {
+    return 2 * Begun().size() == Calls(program_).size();
 }
 
 RunningProgram::~RunningProgram() {

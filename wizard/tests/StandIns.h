@@ -47,6 +47,30 @@ class RunningProgram {
     handles::ProcessHandles process_;
 };
 
+// Calls of a stand-in program that hang until the test lets them end, recording their starts and ends. The
+// object lets them end at the latest when it ends, so that none outlives the test's folders.
+class HangingCalls {
+  public:
+    HangingCalls(const std::wstring& program, const std::wstring& release) : program_(program), release_(release) {}
+    ~HangingCalls() { Release(); }
+    HangingCalls(const HangingCalls&) = delete;
+    HangingCalls& operator=(const HangingCalls&) = delete;
+    // Runs whose command line holds `when` hang from now on.
+    bool Hang(const std::wstring& when);
+    // Lets them end and waits until every call begun has ended; false when one has not within a minute.
+    bool Release();
+    // The command lines of the calls begun, in order.
+    std::vector<std::wstring> Begun() const;
+    bool Began(const std::wstring& commandLine) const;
+    size_t Count(const std::wstring& commandLine) const;
+
+  private:
+    bool AllEnded() const;
+
+    std::wstring program_;
+    std::wstring release_;
+};
+
 // Creates base (when missing) and folders below it so that the returned folder's path has exactly `length`
 // characters (base must be shorter by at least 2); empty when they cannot be made.
 std::wstring FolderOfLength(const std::wstring& base, size_t length);

@@ -18,8 +18,11 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 #include "WizardSession.h"
+#include "core/services/BrnAppCnctor.h"
+#include "core/services/StartupChecks.h"
 #include "core/services/Utilities.h"
 #include "resources/resource.h"
+#include "winutil/Handles.h"
 #include "winutil/Paths.h"
 
 using testsupport::TempDir;
@@ -48,8 +51,8 @@ bool WriteAnsi(const std::wstring& path, const std::vector<std::wstring>& lines)
 // Names below a folder, relative and sorted; folders end with a backslash.
 void Walk(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>* names) {
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW((root + relative + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const handles::UniqueFind search(FindFirstFileW((root + relative + L"\\*").c_str(), &found));
+    if (!search)
         return;
     do {
         const std::wstring name = found.cFileName;
@@ -62,8 +65,7 @@ void Walk(const std::wstring& root, const std::wstring& relative, std::vector<st
         } else {
             names->push_back(path);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
 }
 std::vector<std::wstring> Tree(const std::wstring& root) {
     std::vector<std::wstring> names;
@@ -395,9 +397,9 @@ bool MakeRecoveryImage(const std::wstring& folder, ULONGLONG size) {
         !testsupport::WriteFileBytes(folder + L"\\recovery.kq", std::string(4096, 'k')) ||
         !testsupport::WriteFileBytes(folder + L"\\recovery.crc", "crc"))
         return false;
-    HANDLE file = CreateFileW((folder + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const handles::UniqueFile file(CreateFileW((folder + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     // Under Wine a file extended without writing stays sparse on the host.
     bool ok = true;
@@ -408,15 +410,13 @@ bool MakeRecoveryImage(const std::wstring& folder, ULONGLONG size) {
         LARGE_INTEGER position;
         position.QuadPart = static_cast<LONGLONG>(at);
         DWORD written = 0;
-        ok = SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
-             WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+        ok = SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN) &&
+             WriteFile(file.Get(), block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
              written == block.size();
     }
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    ok = ok && SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    return ok;
+    return ok && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }
 
 TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) {
@@ -435,6 +435,9 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
     EXPECT_EQ(wizard_.FrameText(IDC_STEP_DESCRIPTION), L"Make the disc");
     for (int disc = 1; disc <= 2; ++disc) {
         SCOPED_TRACE(disc);
+        // Taken while the page shows: the frame is hidden for a moment while it minimises, and is not found then.
+        HWND frame = wizard_.Frame();
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(wizard_.Press(IDC_NEXT));
         // While the engine runs the frame waits minimised, without a task-bar button.
         const DWORD start = GetTickCount();
@@ -443,7 +446,6 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
         ASSERT_EQ(EngineRuns(), static_cast<size_t>(disc));
         // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
         // hidden, restyled and shown again.
-        HWND frame = wizard_.Frame();
         auto waitingMinimised = [frame] {
             return IsIconic(frame) && IsWindowVisible(frame) &&
                    (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
@@ -554,14 +556,13 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
 
 // Sizes the image file without writing; bytes past its old end read as zeros.
 bool ResizeImage(const std::wstring& image, ULONGLONG size) {
-    HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const handles::UniqueFile file(
+        CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    const bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    return ok;
+    return SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }
 
 // The splitter cuts 2 GiB pieces whatever the piece size setting says: with any other, the image's discs
@@ -640,12 +641,14 @@ TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
     ASSERT_EQ(next, Page::Make);
     ASSERT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
     {
-        HANDLE image = CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(image, INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        const BOOL ok = WriteFile(image, "rewritten", 9, &written, nullptr);
-        CloseHandle(image);
+        BOOL ok = FALSE;
+        {
+            const handles::UniqueFile image(CreateFileW((recovery + L"\\recovery.wim").c_str(), GENERIC_WRITE, 0,
+                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(image);
+            ok = WriteFile(image.Get(), "rewritten", 9, &written, nullptr);
+        }
         ASSERT_TRUE(ok && written == 9);
     }
     MakeDiscThroughBoxes(second, {IDCANCEL}, {L"Splitting the image for Recovery 2 failed."});
@@ -655,6 +658,88 @@ TEST_F(WizardRun, AnImageRewrittenAfterItsFirstDiscFailsTheSecond) {
     EXPECT_EQ(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
     EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_2", L"Completed"), L"1");
     EXPECT_TRUE(Tree(tmp_).empty());
+}
+
+// The hash file goes on the first disc beside the pieces; a splitter that leaves none, or another text in it,
+// fails the disc, and nothing is recorded. The splitter stand-in writes the pieces and info files as the
+// splitter does.
+TEST_F(WizardRun, AHashFileThatIsNotTheRunsFailsItsDisc) {
+    const std::wstring recovery = dir_ / L"Recovery";
+    ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    const std::wstring splitter = app_ + L"\\Harlune.exe";
+    ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_splitter.exe"), splitter));
+    struct Case {
+        const char* name;
+        const wchar_t* hashText;  // what the stand-in writes before the 0 byte
+    };
+    const Case cases[] = {
+        {"no hash file", L"none"},
+        {"garbage", L"garbage"},
+        {"another image's hash", L"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW((splitter + L".calls").c_str());
+        ASSERT_TRUE(standins::Control(splitter, L"HashText", c.hashText));
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page));
+        MakeDiscThroughBoxes(page, {IDCANCEL}, {L"Splitting the image for Recovery 1 failed."});
+        EXPECT_EQ(standins::Calls(splitter).size(), 1u);
+        EXPECT_EQ(EngineRuns(), 0u);
+        Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
+
+    // The stand-in's own hash file is the run's: the disc is written with it.
+    DeleteFileW((splitter + L".ctl").c_str());
+    ASSERT_TRUE(Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    MakeDiscThroughBoxes(page, {}, {});
+    Finish(L"All discs of Set are written.", L"Recovery 1: written\r\n");
+    EXPECT_EQ(EngineRuns(), 1u);
+    EXPECT_TRUE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    std::string hash;
+    ASSERT_TRUE(testsupport::ReadFileBytes(discs_ + L"\\disc1\\recovery.hash", &hash));
+    EXPECT_EQ(hash.size(), 65u);
+}
+
+// A companion file of the image that grows on the make page gives a plan of two discs, whose first would hold
+// the companion files without the image. The disc is made only from the plan of one disc the set was chosen
+// with: it fails, Retry fails the same way, and nothing is made or recorded.
+TEST_F(WizardRun, ACompanionFileGrownOnTheMakePageFailsItsDisc) {
+    // The first disc holds the information files and the first piece with its info and hash files: 2048 MiB
+    // and a few KiB planned, of 2051; 3 MiB more do not fit.
+    SetAct(L"DVD1_Size", L"2051");
+    int number = 0;
+    for (const wchar_t* grown : {L"recovery.kq", L"recovery.crc", L"recovery.inf"}) {
+        SCOPED_TRACE(Wide2Utf8(grown));
+        const std::wstring recovery = dir_ / (L"Recovery" + std::to_wstring(++number));
+        const std::wstring flag = flags_ + L"\\" + grown + L"_%DiscNum%.flg";
+        ASSERT_TRUE(MakeRecoveryImage(recovery, 8 * kMiB));
+        WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                  L"Message=" + message_, L"Flag=" + flag});
+        ASSERT_TRUE(Start());
+        HWND page = nullptr;
+        ASSERT_TRUE(ToMakePage(&page));
+        const std::wstring path = recovery + L"\\" + grown;
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+        ASSERT_TRUE(ResizeImage(path, data.nFileSizeLow + 3 * kMiB));
+        MakeDiscThroughBoxes(
+            page, {IDRETRY, IDCANCEL},
+            {L"Splitting the image for Recovery 1 failed.", L"Splitting the image for Recovery 1 failed."});
+        EXPECT_EQ(EngineRuns(), 0u);
+        Finish(L"A disc failed.", L"Recovery 1: split failed\r\n");
+        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\" + grown + L"_1.flg"));
+        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+        EXPECT_TRUE(Tree(tmp_).empty());
+    }
 }
 
 struct FilesCase {
@@ -933,6 +1018,16 @@ TEST_F(WizardRun, PreparationFailures) {
          {L"Splitting the image for Recovery 1 failed."},
          L"Recovery 1: split failed\r\n",
          L""},
+        {"a hash file named like the information file but for a trailing dot, which the file system drops",
+         [this, &recovery] {
+             SetAct(L"WimHashFileName", L"recovery.inf.");
+             WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+                       L"Message=" + message_});
+         },
+         {IDCANCEL},
+         {L"Splitting the image for Recovery 1 failed."},
+         L"Recovery 1: split failed\r\n",
+         L""},
         {"the ISO cannot be made",
          [this, &recovery] {
              WriteBluRaySet(L"Tools");
@@ -1016,6 +1111,104 @@ TEST_F(WizardRun, NoFreeSpaceForTheIsoOpensTheSamePageAgain) {
     ASSERT_TRUE(wizard_.Press(IDC_BACK));
     Finish(L"Stopped.", L"Tools: not written\r\n");
     EXPECT_TRUE(Tree(tmp_).empty());
+}
+
+// True while the single-instance mutex of a running wizard exists; the handle is closed at once, so that
+// the test does not keep it.
+bool OwnMutexExists() {
+    handles::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, kOwnMutexName));
+    return static_cast<bool>(mutex);
+}
+
+// The backup product's calls end with the wizard, even when every call hangs: after OK on the finish page
+// the process ends within the one limit for all of them, holding its single-instance mutex to its end, so
+// a second wizard started meanwhile is refused. What still ran is logged. The second disc's page closed
+// before its start could begin (the first page's end still waited behind the hanging start), so neither
+// that start nor an end for it is made.
+TEST_F(WizardRun, HangingSuspensionCallsEndWithTheWizard) {
+    logring::ResetRing();
+    std::vector<std::wstring> tasks = FilesTask(L"Task_DVD1_1_1", 2, L"Tools");
+    const std::vector<std::wstring> second = FilesTask(L"Task_DVD1_1_2", 2, L"Extras");
+    tasks.insert(tasks.end(), second.begin(), second.end());
+    WriteSet(tasks);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"GeneralMessage", L"Msg_LaunchedOnOther", L"Already running.",
+                                           (app_ + L"\\Brenlow_Lang.ini").c_str()));
+    standins::HangingCalls calls(aux_, dir_ / L"release");
+    ASSERT_TRUE(calls.Hang(L"RestSus"));
+    ASSERT_TRUE(Start());
+    const std::wstring pid = std::to_wstring(wizard_.Pid());
+    const std::wstring quoted = L"\"" + aux_ + L"\" ";
+
+    HWND page = nullptr;
+    ASSERT_TRUE(ToMakePage(&page));
+    Page next = Page::None;
+    HWND window = nullptr;
+    ASSERT_TRUE(MakeDisc(page, &next, &window));
+    ASSERT_EQ(next, Page::Make);
+    ASSERT_TRUE(wizard_.Press(IDC_BACK));
+    HWND finish = nullptr;
+    ASSERT_TRUE(wizard_.WaitForPage(Page::Finish, kPageMs, &finish));
+    EXPECT_EQ(testsupport::ControlText(finish, IDC_DISCLINES), L"Tools: written\r\nExtras: not written\r\n");
+    ASSERT_TRUE(wizard_.Press(IDC_CENTER));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !wizard_.Frame(); }, kPageMs));
+    const DWORD frameClosed = GetTickCount();
+
+    // The window is gone, the calls are still being made: a second wizard is refused.
+    const std::wstring otherTmp = dir_ / L"tmp2";
+    ASSERT_TRUE(MakeFolder(otherTmp));
+    wizardtest::WizardSession other;
+    ASSERT_TRUE(other.Start(app_ + L"\\Brenlow.exe", otherTmp));
+    testsupport::BoxWatcher otherBoxes(other.Pid());
+    otherBoxes.Expect({IDOK});
+    bool sideBySide = false;
+    DWORD otherExit = 1234;
+    bool mutexLetGo = false;
+    while (wizard_.Running() && GetTickCount() - frameClosed < kPageMs) {
+        // A frame of the second wizard means it passed its single-instance check.
+        if (other.Frame() && wizard_.Running())
+            sideBySide = true;
+        // The mutex goes only with the process: a moment for it to be seen ended.
+        if (!OwnMutexExists() && !testsupport::WaitUntil([this] { return !wizard_.Running(); }, 2000)) {
+            mutexLetGo = true;
+            break;
+        }
+        Sleep(20);
+    }
+    const DWORD ended = GetTickCount();
+    EXPECT_FALSE(mutexLetGo) << "the wizard let its mutex go while it ran on";
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_LT(ended - frameClosed, kAuxCallWaitMs + 15000) << "the calls were not made within one limit";
+    EXPECT_FALSE(sideBySide) << "a second wizard ran beside the first";
+    ASSERT_TRUE(testsupport::WaitUntil([&other] { return !other.Running() || other.Frame(); }, kPageMs));
+    if (other.Running()) {
+        // On a slow machine the second wizard can reach its check only after the first has ended; it then
+        // rightly starts, and there is no refusal to see.
+        other.Kill();
+    } else {
+        ASSERT_TRUE(other.WaitForExit(0, &otherExit));
+        EXPECT_EQ(otherExit, 2u);
+        const std::vector<testsupport::SeenBox> otherSeen = otherBoxes.Take();
+        ASSERT_EQ(otherSeen.size(), 1u);
+        EXPECT_EQ(otherSeen[0].text, L"Already running.");
+    }
+
+    // One start, for the first page, and its end; the call logged as still running when the limit passed had
+    // begun (a busy stand-in may record that a moment late), and every call after it was given up.
+    const std::vector<std::wstring> logged = standins::LoggedMessages(L"CKVQSuspend::EndAtExit");
+    ASSERT_FALSE(logged.empty());
+    const std::wstring stillRuns = L"0x00000102, ";
+    ASSERT_EQ(logged[0].compare(0, stillRuns.size(), stillRuns), 0) << Wide2Utf8(logged[0]);
+    const std::wstring running = quoted + logged[0].substr(stillRuns.size());
+    EXPECT_TRUE(testsupport::WaitUntil([&calls, &running] { return calls.Began(running); }, kPageMs))
+        << Wide2Utf8(running);
+    EXPECT_EQ(calls.Count(quoted + L"/StartRestSus /ID:" + pid), 1u);
+    EXPECT_EQ(calls.Count(quoted + L"/EndRestSus /ID:" + pid), 1u);
+    for (size_t i = 1; i < logged.size(); ++i)
+        EXPECT_FALSE(calls.Began(quoted + logged[i])) << Wide2Utf8(logged[i]);
+    EXPECT_TRUE(calls.Began(quoted + L"/EndRestSus /ID:0") || logged.back() == L"/EndRestSus /ID:0");
+    EXPECT_TRUE(calls.Release());
 }
 
 // With BackToFirstStep the finish page's OK starts a new pass that keeps nothing of the last one's discs:

@@ -26,18 +26,6 @@ constexpr wchar_t kImageInfoSection[] = L"ImageFileInfo";
 constexpr wchar_t kImageInfoKey[] = L"ImageInfo";
 constexpr DWORD kImageInfoChars = 100;
 
-// The system's temporary folder, where the pieces are made, without its trailing backslash.
-bool TempFolder(std::wstring* folder) {
-    wchar_t buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-    if (length == 0 || length > MAX_PATH)
-        return false;
-    folder->assign(buffer, length);
-    if (!folder->empty() && folder->back() == L'\\')
-        folder->pop_back();
-    return true;
-}
-
 // One planned item: its size on the disc, how many files it puts there and their paths in plan order.
 struct PlanItem {
     ULONGLONG size = 0;
@@ -58,22 +46,14 @@ std::wstring ImagePathOf(const std::wstring& infoPath) {
     return infoPath.substr(0, infoPath.rfind(L'.') + 1) + kImageExt;
 }
 
-// The first match of the pattern that is a file beside its image; other files of the pattern (a driver's
-// information file, say, or one that matched by its short name only) and folders named like one are passed
-// over. Empty when there is none.
-std::wstring FindInformationFile(const std::wstring& folder, const std::wstring& pattern) {
-    WIN32_FIND_DATAW found = {};
-    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
-    if (!search)
-        return std::wstring();
-    do {
-        if (!winutil::HasExtension(found.cFileName, kInfoExt))
-            continue;
-        const std::wstring path = folder + L"\\" + found.cFileName;
-        if (winutil::FileExists(path) && winutil::FileExists(ImagePathOf(path)))
-            return path;
-    } while (FindNextFileW(search.Get(), &found));
-    return std::wstring();
+// The first information file of the folder that is a file beside its image; other files of the pattern (a
+// driver's information file, say) and folders named like one are passed over. Empty when there is none.
+std::wstring FindInformationFile(const std::wstring& folder) {
+    std::wstring path;
+    const DWORD error = winutil::FindFirstByExtension(folder, kInfoExt, &path, [](const std::wstring& candidate) {
+        return winutil::FileExists(candidate) && winutil::FileExists(ImagePathOf(candidate));
+    });
+    return error == ERROR_SUCCESS ? path : std::wstring();
 }
 
 }  // namespace
@@ -87,7 +67,7 @@ RcvDataSettings RcvDataSettingsFor(int discType, const std::wstring& actIniPath)
     settings.HashFileName = g_ActRcvDataData.WimHashFileName;
     settings.ImageInfo32 = g_ActRcvDataData.Inf_ImageInfo_32;
     settings.ImageInfo64 = g_ActRcvDataData.Inf_ImageInfo_64;
-    if (!TempFolder(&settings.PieceFolder)) {
+    if (!winutil::TempFolder(&settings.PieceFolder)) {
         settings.PieceFolderError = GetLastError();
         settings.PieceFolder.clear();
     }
@@ -154,8 +134,10 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
             return fail();
         }
     }
-    if (plan->Discs.empty())
+    if (plan->Discs.empty()) {
         plan->Discs.emplace_back();
+        plan->Layouts.emplace_back();
+    }
     if (isImage)
         plan->ImageSize = fileSize;
 
@@ -175,7 +157,7 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
             if (k == 1 && !settings.HashFileName.empty()) {
                 item.size += settings.HashFileSize;
                 item.files = 3;
-                item.entries.push_back(settings.PieceFolder + L"\\" + settings.HashFileName);
+                item.entries.push_back(winutil::PathInFolder(settings.PieceFolder, settings.HashFileName));
             }
             item.entries.push_back(piecePath);
             item.entries.push_back(MakeInfFilePath(piecePath));
@@ -200,10 +182,13 @@ bool ChkFileSizeAndAddRcvDataFileList(const std::wstring& path, const RcvDataSet
         plan->RunningTotal += item.size;
         if (plan->RunningTotal > settings.WritableSize) {
             plan->Discs.emplace_back();
+            plan->Layouts.emplace_back();
             plan->RunningTotal = item.size;
         }
         std::vector<std::wstring>& disc = plan->Discs.back();
         disc.insert(disc.end(), item.entries.begin(), item.entries.end());
+        for (const std::wstring& entry : item.entries)
+            plan->Layouts.back().push_back(isImage ? FileNameOf(entry) : entry);
     }
     return true;
 }
@@ -219,18 +204,15 @@ RcvDataPlan GetRcvDataInfo(const std::wstring& folder, const RcvDataSettings& se
     };
     if (folder.empty())
         return fail(std::wstring());
-    std::wstring dataFolder = folder;
-    if (dataFolder.back() == L'\\')
-        dataFolder.pop_back();
+    const std::wstring dataFolder = winutil::TrimmedFolder(folder);
     if (!winutil::FolderExists(dataFolder))
         return fail(dataFolder);
     if (!UsableSizes(settings))
         return fail(settings.ActIniPath);
 
-    const std::wstring pattern = dataFolder + L"\\*.inf";
-    const std::wstring infoPath = FindInformationFile(dataFolder, pattern);
+    const std::wstring infoPath = FindInformationFile(dataFolder);
     if (infoPath.empty())
-        return fail(pattern);
+        return fail(winutil::ExtensionPattern(dataFolder, kInfoExt));
 
     wchar_t imageInfo[kImageInfoChars] = {};
     GetPrivateProfileStringW(kImageInfoSection, kImageInfoKey, L"", imageInfo, kImageInfoChars, infoPath.c_str());

@@ -16,7 +16,7 @@ struct RcvDataSettings {
     std::wstring HashFileName;  // empty: no hash file travels with the first piece
     std::wstring ImageInfo32;   // the information file's accepted kinds; both empty: any
     std::wstring ImageInfo64;
-    std::wstring PieceFolder;    // where the pieces are made, without a trailing backslash
+    std::wstring PieceFolder;    // where the pieces are made, as winutil::TrimmedFolder gives it
     DWORD PieceFolderError = 0;  // why there is no piece folder
     std::wstring ActIniPath;     // only names the settings in a log line
 };
@@ -31,8 +31,11 @@ struct RcvDataPlan {
     bool ItemOverDisc = false;  // not planned because one item is larger than the disc
     DWORD FileCount = 0;
     std::vector<std::vector<std::wstring>> Discs;  // the paths on each disc, in planning order
-    ULONGLONG RunningTotal = 0;                    // bytes planned on the last disc
-    ULONGLONG ImageSize = 0;                       // the image's size as it was planned
+    // The same discs wherever the pieces are made: a file of the recovery data by its path, a file the
+    // splitter makes (piece, info file, hash file) by its name alone.
+    std::vector<std::vector<std::wstring>> Layouts;
+    ULONGLONG RunningTotal = 0;  // bytes planned on the last disc
+    ULONGLONG ImageSize = 0;     // the image's size as it was planned
 
     DWORD DiscCount() const { return static_cast<DWORD>(Discs.size()); }
     // One line per disc, TAB between its paths, LF after each line and one more at the end.

@@ -87,22 +87,13 @@ CheckOutcome ExistingFile(const std::wstring& path) {
 // ISO: the first match of "<folder>\*.iso" by its long name must be a file.
 CheckOutcome IsoFolder(const std::wstring& folder) {
     CheckOutcome outcome;
-    const std::wstring pattern = folder + L"\\*." + kIsoExt;
-    WIN32_FIND_DATAW found = {};
-    const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
-    if (!search) {
-        const DWORD error = GetLastError();
+    std::wstring match;
+    const DWORD error = winutil::FindFirstByExtension(folder, kIsoExt, &match);
+    if (error != ERROR_SUCCESS) {
+        const std::wstring pattern = winutil::ExtensionPattern(folder, kIsoExt);
         outcome.logLines.push_back(error == ERROR_FILE_NOT_FOUND ? pattern : LogHexPath(error, pattern));
         return outcome;
     }
-    bool matched = winutil::HasExtension(found.cFileName, kIsoExt);
-    while (!matched && FindNextFileW(search.Get(), &found))
-        matched = winutil::HasExtension(found.cFileName, kIsoExt);
-    if (!matched) {
-        outcome.logLines.push_back(pattern);
-        return outcome;
-    }
-    const std::wstring match = folder + L"\\" + found.cFileName;
     outcome.passed = winutil::FileExists(match);
     if (!outcome.passed)
         outcome.logLines.push_back(match);
@@ -112,7 +103,7 @@ CheckOutcome IsoFolder(const std::wstring& folder) {
 // Files: the folder must hold at least one entry whose attributes can be read.
 CheckOutcome FilesFolder(const std::wstring& folder) {
     CheckOutcome outcome;
-    const std::wstring pattern = folder + L"\\*";
+    const std::wstring pattern = winutil::PathInFolder(folder, L"*");
     WIN32_FIND_DATAW found = {};
     const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
@@ -124,7 +115,7 @@ CheckOutcome FilesFolder(const std::wstring& folder) {
     do {
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
             continue;
-        const std::wstring entry = folder + L"\\" + found.cFileName;
+        const std::wstring entry = winutil::PathInFolder(folder, found.cFileName);
         if (winutil::PathExists(entry)) {
             outcome.passed = true;
             break;
@@ -198,16 +189,12 @@ bool CheckTask(FileChecks* checks,
     switch (task->Type) {
         case TaskType_ISO:
             return checks->IsoFolder(task->Folder);
-        case TaskType_Image: {
-            const RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
-            if (!plan.Planned) {
+        case TaskType_Image:
+            if (!PlanImageTask(discType, actIniPath, task)) {
                 Log(kLoadTaskData, typeText);
                 return false;
             }
-            task->DiscCount = plan.DiscCount();
-            task->ImageSize = plan.ImageSize;
             return true;
-        }
         case TaskType_Files:
             return checks->FilesFolder(task->Folder);
         default:
@@ -300,6 +287,16 @@ struct CMgr::Loading {
     FileChecks checks;
     wchar_t storageLetter = 0;
 };
+
+bool PlanImageTask(int discType, const std::wstring& actIniPath, TaskData* task) {
+    RcvDataPlan plan = PlanRcvDataForDisc(task->Folder, discType, actIniPath);
+    if (!plan.Planned)
+        return false;
+    task->DiscCount = plan.DiscCount();
+    task->ImageSize = plan.ImageSize;
+    task->PlannedDiscs = std::move(plan.Layouts);
+    return true;
+}
 
 TaskData GetDefaultTaskData() {
     TaskData task;
@@ -471,6 +468,11 @@ DiscData MakeDiscData(const TaskData& task, DWORD discNumber, DWORD setDiscIndex
     disc.Flag = FlagFilePath(task, discNumber);
     disc.SetDiscIndex = setDiscIndex;
     disc.ImageSize = task.ImageSize;
+    if (task.Type == TaskType_Image) {
+        disc.TaskDiscCount = task.DiscCount;
+        if (discNumber < task.PlannedDiscs.size())
+            disc.PlannedEntries = task.PlannedDiscs[discNumber];
+    }
     return disc;
 }
 

@@ -36,6 +36,8 @@ struct TaskData {
     DWORD RemainingCount = 0;
     DWORD DiscCount = 0;
     ULONGLONG ImageSize = 0;  // an Image task's image as its discs were planned
+    // An Image task's discs as they were planned, one layout of the recovery-data plan per disc.
+    std::vector<std::vector<std::wstring>> PlannedDiscs;
 
     bool HasWrittenFlags() const { return !WrittenFlags.empty(); }
     // Rebuilds the written flags from the flag files; a task without a flag path is left alone.
@@ -44,6 +46,10 @@ struct TaskData {
 
 // The record an empty task slot holds.
 TaskData GetDefaultTaskData();
+
+// Plans the recovery data of an Image task's folder for the disc type with this run's settings: its disc
+// count, its image's size and its planned discs. False when it cannot be planned.
+bool PlanImageTask(int discType, const std::wstring& actIniPath, TaskData* task);
 
 // The whole disc-set INI, loaded once. Tables hold only what the file defines.
 class CMgr {
@@ -96,6 +102,10 @@ struct DiscData {
     DWORD SetDiscIndex = 0;
     // An Image task's image as its discs were planned: the pieces made for the disc must be those of this size.
     ULONGLONG ImageSize = 0;
+    // An Image task's disc count and this disc's layout as the set was planned: a disc is made only from a
+    // plan that still gives both.
+    DWORD TaskDiscCount = 0;
+    std::vector<std::wstring> PlannedEntries;
 };
 
 namespace TamselSet {

@@ -214,17 +214,17 @@ BrnExitClass CBrnAppCnctor::ClassifyExitCode(DWORD code) {
     return BRN_EXIT_UNKNOWN;
 }
 
-void CBrnAppCnctor::StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const {
+DWORD CBrnAppCnctor::StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const {
     AuxCall call;
     call.Program = AuxAppPath;
     call.Arguments = std::wstring(action) + L" /ID:" + std::to_wstring(processId);
     call.FunctionName = functionName;
     call.WaitLimitMs = AuxCallWaitMs;
-    g_AuxCalls.Post(std::move(call));
+    return g_AuxCalls.Post(std::move(call));
 }
 
-void CBrnAppCnctor::StartRestSus(DWORD processId) const {
-    StartAuxApp(L"CBrnAppCnctor::StartRestSus", L"/StartRestSus", processId);
+DWORD CBrnAppCnctor::StartRestSus(DWORD processId) const {
+    return StartAuxApp(L"CBrnAppCnctor::StartRestSus", L"/StartRestSus", processId);
 }
 
 void CBrnAppCnctor::EndRestSus(DWORD processId) const {

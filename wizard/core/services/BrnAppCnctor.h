@@ -60,8 +60,8 @@ class CBrnAppCnctor {
     // Queue a start of the auxiliary program and return at once. The program's calls, through whichever
     // connector, are made in order on one thread: each first waits, at most kAuxCallWaitMs, for the
     // previous call to end, since the backup product must see an end and the next start in the order they
-    // were made.
-    void StartRestSus(DWORD processId) const;
+    // were made. The start's ticket lets it be taken back from g_AuxCalls until it has begun.
+    DWORD StartRestSus(DWORD processId) const;
     void EndRestSus(DWORD processId) const;
     // A shorter wait, for this connector's calls, for a previous call that hangs; for tests.
     void SetAuxCallWaitLimit(DWORD milliseconds) { AuxCallWaitMs = milliseconds; }
@@ -72,7 +72,7 @@ class CBrnAppCnctor {
 
   private:
     void Invalidate(bool clearAuxAppPath);
-    void StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const;
+    DWORD StartAuxApp(const wchar_t* functionName, const wchar_t* action, DWORD processId) const;
 
     bool Valid = false;
     std::wstring InstFolder;

@@ -358,13 +358,12 @@ TEST_F(JobFiles, ImageListFollowsThePlan) {
         {2, t + L"\\recovery.003\t\\recovery.003\r\n" + t + L"\\recovery.003.inf\t\\recovery.003.inf\r\n\r\n"},
     };
     for (const Case& c : cases) {
-        DiscData disc = FilesDisc(data_, TaskType_Image);
-        disc.DiscNumber = c.disc;
+        const DiscData disc = PlannedImageDisc(data_, DVD1, c.disc);
         ASSERT_TRUE(MkDiscDlg::CreateBrnFileListFile(list_, DVD1, L"Action.ini", disc)) << c.disc;
         EXPECT_EQ(JobBytes(c.expected), ReadBytes(list_)) << c.disc;
     }
     // A disc the plan does not have is not written empty.
-    DiscData beyond = FilesDisc(data_, TaskType_Image);
+    DiscData beyond = PlannedImageDisc(data_, DVD1, 2);
     beyond.DiscNumber = 3;
     EXPECT_FALSE(MkDiscDlg::CreateBrnFileListFile(list_, DVD1, L"Action.ini", beyond));
     EXPECT_EQ(std::vector<std::wstring>{L"0x00000003, 0x00000003"},

@@ -129,4 +129,14 @@ DiscData FilesDisc(const std::wstring& folder, int type) {
     return disc;
 }
 
+DiscData PlannedImageDisc(const std::wstring& folder, int discType, DWORD discNumber) {
+    TamselSet::TaskData task;
+    task.Title = L"Disc A";
+    task.VolumeLabel = L"RECOVERY";
+    task.Type = TaskType_Image;
+    task.Folder = folder;
+    EXPECT_TRUE(TamselSet::PlanImageTask(discType, L"Action.ini", &task));
+    return TamselSet::MakeDiscData(task, discNumber, discNumber);
+}
+
 }  // namespace makedisctest

@@ -56,5 +56,8 @@ class MakeDiscTest : public discsettest::DiscSetTest {
 
 // A Files disc record for a data folder.
 DiscData FilesDisc(const std::wstring& folder, int type = TaskType_Files);
+// Disc `discNumber` of an Image task of a data folder, as the select page makes it from the task planned now
+// for the disc type; a folder that cannot be planned fails the test.
+DiscData PlannedImageDisc(const std::wstring& folder, int discType, DWORD discNumber = 0);
 
 }  // namespace makedisctest

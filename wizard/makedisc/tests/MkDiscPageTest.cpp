@@ -157,10 +157,10 @@ class MkDiscPage : public MakeDiscTest {
     }
     // An image disc of two pieces on one DVD (a sparse image of 2 GiB and 1 MiB), split by the splitter
     // stand-in.
-    void UseImageDisc() {
+    void UseImageDisc(const std::wstring& hashFileName = L"recovery.hash") {
         g_ActRcvDataData.Inf_ImageInfo_32.clear();
         g_ActRcvDataData.Inf_ImageInfo_64.clear();
-        g_ActRcvDataData.WimHashFileName = L"recovery.hash";
+        g_ActRcvDataData.WimHashFileName = hashFileName;
         g_ActOptclDiscData.DVD1_Size = 4300;
         g_ActAppData.SplitWimToolSccssExitCodeList = L"0";
         recovery_ = dir_ / L"recovery";
@@ -171,8 +171,8 @@ class MkDiscPage : public MakeDiscTest {
         DeleteFileW((splitter_ + L".ctl").c_str());
         ASSERT_TRUE(testsupport::CopyFileTo(testsupport::BuildPath(L"standins/standin_splitter.exe"), splitter_));
         g_ActAppData.SplitWimToolPath = splitter_;
-        DiscData disc = FilesDisc(recovery_, TaskType_Image);
-        disc.ImageSize = kImageSize;
+        DiscData disc = PlannedImageDisc(recovery_, DVD1);
+        ASSERT_EQ(kImageSize, disc.ImageSize);
         disc.Message = message_;
         disc.Name = L"Recovery 1";
         Block(disc, DVD1);
@@ -209,6 +209,10 @@ TEST_F(MkDiscPage, OpensWithTheDescriptionAndStartsTheSuspension) {
         wchar_t step[128] = {};
         GetDlgItemTextW(host_, IDC_STEP_DESCRIPTION, step, 128);
         EXPECT_STREQ(step, L"Make the disc");
+        // A start that has not begun when its page closes is taken back: the page stays until its start
+        // has begun, the second page's once the first page's end has ended.
+        const size_t begun = page == 0 ? 1 : 5;
+        ASSERT_TRUE(PumpUntil([&] { return AuxCalls().size() >= begun; }, 20000));
         const DWORD start = GetTickCount();
         DestroyWindow(page_);
         EXPECT_LT(GetTickCount() - start, kEndCallMs) << "the page waited for its own end call";
@@ -438,10 +442,7 @@ TEST_F(MkDiscPage, NothingTheWizardMadeStaysInTheTemporaryFolderOnceTheDiscEnds)
          1,
          false},
         {"a hash file named like a file of the recovery data, Cancel",
-         [this] {
-             UseImageDisc();
-             g_ActRcvDataData.WimHashFileName = L"recovery.crc";
-         },
+         [this] { UseImageDisc(L"recovery.crc"); },
          false,
          {IDCANCEL},
          {splitFailed},

@@ -114,8 +114,8 @@ TEST_F(Prepare, AnImageDiscIsSplitThenListedAndTheEngineWritesThePieces) {
     for (const std::wstring& name : stale)
         ASSERT_TRUE(MakeFile(Temp() + L"\\" + name, "stale"));
 
-    DiscData disc = FilesDisc(data_, TaskType_Image);
-    disc.ImageSize = image.size();
+    const DiscData disc = PlannedImageDisc(data_, DVD1);
+    ASSERT_EQ(image.size(), disc.ImageSize);
     ASSERT_EQ(PrepareResult_Ready, RunOrdinary(disc)) << testing::PrintToString(LoggedFunctions());
     // The pieces are made in a folder of their own in the temporary folder, and the job files beside them.
     const std::wstring pieces = g_pieceFolder;
@@ -156,9 +156,7 @@ TEST_F(Prepare, EveryResultOfTheOrdinaryWorker) {
     logring::ResetRing();
     ASSERT_TRUE(MakeRecoveryFolder(data_, 1000));
     g_ActAppData.SplitWimToolPath = dir_ / L"absent.exe";
-    DiscData image = FilesDisc(data_, TaskType_Image);
-    image.DiscNumber = 0;
-    image.ImageSize = 1000;
+    const DiscData image = PlannedImageDisc(data_, DVD1);
     EXPECT_EQ(PrepareResult_SplitFailed, RunOrdinary(image));
     EXPECT_EQ(0u, count_);
     EXPECT_TRUE(QvzFiles().empty());

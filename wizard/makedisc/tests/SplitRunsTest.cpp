@@ -99,9 +99,13 @@ class SplitRuns : public MakeDiscTest {
     }
     // The split of a disc of the set planned when the image had `plannedSize` bytes (by default as it has).
     bool Split(DWORD discNumber, ULONGLONG plannedSize = ~0ull) {
-        DiscData disc = FilesDisc(data_, TaskType_Image);
-        disc.DiscNumber = discNumber;
-        disc.ImageSize = plannedSize == ~0ull ? SizeOf(Image()) : plannedSize;
+        DiscData disc = PlannedImageDisc(data_, DVD1, discNumber);
+        if (plannedSize != ~0ull)
+            disc.ImageSize = plannedSize;
+        return Split(disc);
+    }
+    // The split of a disc planned earlier.
+    bool Split(const DiscData& disc) {
         return MkDiscDlg::MakeSplitWimFile(&Block(disc, DVD1), &count_, made_.data(), MkDiscDlg::kMadeFileCapacity);
     }
     static std::wstring BaseHashOf(const std::wstring& infoPath) {
@@ -223,6 +227,18 @@ TEST_F(SplitRuns, ExitCodesAndMissingFilesAfterARun) {
          {{L"BaseWimHash2", std::wstring(64, L'0')}},
          false,
          {L"recovery.002.inf", L"BaseWimHash, hash 1, " + std::wstring(64, L'0')}},
+        // The hash file goes on the disc: it must hold the run's whole-image hash as the splitter writes it.
+        {"no hash file", L"0", {{L"HashText1", L"none"}}, false, {L"recovery.hash", L"hash file, hash 1, (none)"}},
+        {"a hash file of garbage",
+         L"0",
+         {{L"HashText1", L"garbage"}},
+         false,
+         {L"recovery.hash", L"hash file, hash 1, garbage (8 bytes)"}},
+        {"another image's hash in the hash file",
+         L"0",
+         {{L"HashText1", std::wstring(64, L'0')}},
+         false,
+         {L"recovery.hash", L"hash file, hash 1, " + std::wstring(64, L'0') + L" (65 bytes)"}},
         {"an empty success list runs nothing", L"", {}, false, {L""}},
         {"a success list without a number", L"x", {}, false, {L"x"}},
     };
@@ -278,14 +294,22 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
         // Not on the disc, but a file of its name beside the pieces would be taken for the image.
         {L"recovery.wim", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         {L"Recovery.WIM", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        // The file system drops trailing dots and blanks: these would be made as a file of the recovery data
+        // or the image, and any other name ending so would not be the name the disc lists.
+        {L"recovery.inf.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.wim.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.wim...", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.kq . ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.hash.", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L"recovery.hash ", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
         // Names that leave the piece folder.
         {L"..\\..\\recovery data\\recovery.hash", L"MkDiscDlg::FindWimHashFile",
          L"..\\..\\recovery data\\recovery.hash"},
         {L"sub/recovery.hash", L"MkDiscDlg::FindWimHashFile", L"sub/recovery.hash"},
         {L"C:recovery.hash", L"MkDiscDlg::FindWimHashFile", L"C:recovery.hash"},
         {L"recovery.hash:stream", L"MkDiscDlg::FindWimHashFile", L"recovery.hash:stream"},
-        {L"..", L"MkDiscDlg::FindWimHashFile", L".."},
-        {L". .", L"MkDiscDlg::FindWimHashFile", L". ."},
+        {L"..", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
+        {L". .", L"MkDiscDlg::GetImageFilePathsInTargetDisc", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testsupport::Wide2Utf8(c.hashName));
@@ -294,7 +318,9 @@ TEST_F(SplitRuns, AHashFileNamedLikeTheRecoveryDataOrOutsideItsFolderIsRefusedBe
         EXPECT_FALSE(Split(0));
         EXPECT_TRUE(standins::Calls(tool).empty());
         EXPECT_EQ(0u, count_);
-        const std::wstring expected = c.logged.empty() ? P(c.hashName) : c.logged;
+        std::wstring expected = c.logged.empty() ? P(c.hashName) : c.logged;
+        // The log keeps no trailing blank.
+        expected.erase(expected.find_last_not_of(L' ') + 1);
         // What the page deletes after the failure leaves the recovery data as it was.
         MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
         MkDiscDlg::RemovePieceFolder();
@@ -349,10 +375,11 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
 
     // A piece size of 0, or any but the splitter's own, plans nothing, so nothing is split.
     StandInSplitter();
+    const DiscData planned = PlannedImageDisc(data_, DVD1);
     for (DWORD pieceMiB : {0u, 1024u, 3000u}) {
         logring::ResetRing();
         g_ActRcvDataData.SplitWimFileSize_MB = pieceMiB;
-        EXPECT_FALSE(Split(0)) << pieceMiB;
+        EXPECT_FALSE(Split(planned)) << pieceMiB;
         EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty()) << pieceMiB;
         EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake)) << pieceMiB;
     }
@@ -361,7 +388,7 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
     // The image the plan names must be there; another image does not stand in for it.
     logring::ResetRing();
     ASSERT_TRUE(MoveFileW((data_ + L"\\recovery.wim").c_str(), (data_ + L"\\other.wim").c_str()));
-    EXPECT_FALSE(Split(0));
+    EXPECT_FALSE(Split(planned));
     EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
     EXPECT_EQ(std::vector<std::wstring>{data_ + L"\\*.inf"}, LoggedMessages(L"TamselSet::GetRcvDataInfo"));
 }
@@ -390,7 +417,7 @@ TEST_F(SplitRuns, PlanEntriesLongerThanAPathAreRefused) {
               LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
     // The list writer refuses the same disc.
     const std::wstring list = dir_ / L"list.tmp";
-    EXPECT_FALSE(MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", FilesDisc(data_, TaskType_Image)));
+    EXPECT_FALSE(MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", PlannedImageDisc(data_, DVD1)));
 }
 
 TEST_F(SplitRuns, ArgumentsQuoteEveryPathAndKeepADriveRootAbsolute) {
@@ -539,11 +566,19 @@ TEST_F(SplitRuns, AMadePieceMatchesItsPlanOrIsRefused) {
          InfoText(h, d, "3", "4294967299"),
          L"",
          {L"Index, 3, 4294967299"}},
-        {"a piece count that wraps to the planned one in 64 bits",
+        {"a piece count of 2^64 + 3, which a 64-bit digit loop wraps to the planned one",
          5,
          InfoText(h, d, "18446744073709551619", "3"),
          L"",
          {L"SplitNum, 3, 18446744073709551619"}},
+        // A library reading clamps a value past its range but negates one within it modulo 2^64.
+        {"a negative piece count that a 64-bit reading wraps to the planned one",
+         5,
+         InfoText(h, d, "-18446744073709551613", "3"),
+         L"",
+         {L"SplitNum, 3, -18446744073709551613"}},
+        {"a piece count with a leading zero", 5, InfoText(h, d, "03", "3"), L"", {L"SplitNum, 3, 03"}},
+        {"a piece count with a sign", 5, InfoText(h, d, "+3", "3"), L"", {L"SplitNum, 3, +3"}},
         {"a piece count past the int range", 5, InfoText(h, d, "2147483651", "3"), L"", {L"SplitNum, 3, 2147483651"}},
         {"a negative piece count", 5, InfoText(h, d, "-3", "3"), L"", {L"SplitNum, 3, -3"}},
         {"a piece count in hexadecimal", 5, InfoText(h, d, "0x3", "3"), L"", {L"SplitNum, 3, 0x3"}},
@@ -631,6 +666,117 @@ TEST_F(SplitRuns, AnImageChangedSinceThePlanOrAnEarlierDiscIsNotSplitInto) {
     EXPECT_NE(firstHash, BaseHashOf(P(L"recovery.003.inf")));
     // Disc 0 again is refused as well: the set's hash stays that of the first piece made.
     EXPECT_FALSE(Split(0));
+}
+
+// The hash file that goes on a disc counts only as the splitter writes it for the run's whole-image hash:
+// the 64 digits and one 0 byte, nothing more or less.
+TEST_F(SplitRuns, AHashFileMatchesOnlyAsTheSplitterWritesIt) {
+    const std::string h(64, 'a');
+    const std::wstring hw(h.begin(), h.end());
+    const std::wstring hash = dir_ / L"recovery.hash";
+    constexpr const char* kNoFile = "<none>";
+    constexpr const char* kFolder = "<folder>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring found;  // logged as found; empty: the file matches
+        std::wstring imageHash;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"as the splitter writes it", h + nul, L"", hw},
+        {"without the 0 byte", h, hw + L" (64 bytes)", hw},
+        {"with a line end", h + "\r\n", hw + L"\\x0d\\x0a (over 65 bytes)", hw},
+        {"with more after the 0 byte", h + nul + "x", hw + L" (over 65 bytes)", hw},
+        {"in capitals", std::string(64, 'A') + nul, std::wstring(64, L'A') + L" (65 bytes)", hw},
+        {"another image's hash", std::string(63, 'a') + "b" + nul, std::wstring(63, L'a') + L"b (65 bytes)", hw},
+        {"63 digits", h.substr(1) + nul, hw.substr(1) + L" (64 bytes)", hw},
+        {"empty", "", L" (0 bytes)", hw},
+        {"no hash file", kNoFile, L"(none)", hw},
+        {"a folder under its name", kFolder, L"(none)", hw},
+        // A run whose info file gave no hash has nothing the hash file could match.
+        {"no whole-image hash to match", nul, L" (1 bytes)", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logring::ResetRing();
+        DeleteFileW(hash.c_str());
+        RemoveDirectoryW(hash.c_str());
+        if (c.bytes == kFolder) {
+            ASSERT_TRUE(MakeFolder(hash));
+        } else if (c.bytes != kNoFile) {
+            ASSERT_TRUE(MakeFile(hash, c.bytes));
+        }
+        EXPECT_EQ(c.found.empty(), MkDiscDlg::MadeHashFileMatches(hash, c.imageHash));
+        const std::vector<std::wstring> logged =
+            c.found.empty() ? std::vector<std::wstring>{}
+                            : std::vector<std::wstring>{hash, L"hash file, " + c.imageHash + L", " + c.found};
+        EXPECT_EQ(logged, LoggedMessages(kMake));
+    }
+}
+
+// A disc is made only from the plan its set was chosen with. A file of the recovery data that grew since can
+// move pieces to another disc, or give the set another disc: no split runs, and the file list is not written.
+TEST_F(SplitRuns, ADiscIsMadeOnlyFromThePlanItsSetWasChosenWith) {
+    const std::wstring tool = StandInSplitter();
+    const std::wstring list = dir_ / L"list.tmp";
+    struct Case {
+        const char* name;
+        DWORD dvd1MiB;
+        ULONGLONG imageSize;
+        DWORD disc;
+        ULONGLONG kqSize;                  // the companion file's size on the make page
+        std::vector<std::wstring> logged;  // after the data folder; empty: the disc is made
+    };
+    const Case cases[] = {
+        // One disc of the information files and the first piece: 2048 MiB and a few KiB planned, of 2051.
+        {"a set of one disc grown to two", 2051, 1000, 0, 3 * kMiB, {L"disc count, 1, 2"}},
+        {"a companion grown within the room the disc has", 2100, 1000, 0, 3 * kMiB, {}},
+        // Two pieces on the first disc (4096 MiB and a few KiB of 4300), one on the second; 205 MiB more push
+        // the second piece to the second disc, whose count stays.
+        {"the first disc without its second piece",
+         4300,
+         2 * S + kMiB,
+         0,
+         205 * kMiB,
+         {L"entry 7, recovery.002, (none)"}},
+        {"the second disc with another piece",
+         4300,
+         2 * S + kMiB,
+         1,
+         205 * kMiB,
+         {L"entry 1, recovery.003, recovery.002"}},
+        {"a shrunk companion that keeps the plan", 4300, 2 * S + kMiB, 1, 1, {}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case's image of its own: the set's whole-image hash is kept by the image's path.
+        const std::wstring folder = data_ + std::to_wstring(++number);
+        g_ActOptclDiscData.DVD1_Size = c.dvd1MiB;
+        ASSERT_TRUE(MakeRecoveryFolder(folder, c.imageSize));
+        const DiscData planned = PlannedImageDisc(folder, DVD1, c.disc);
+        ASSERT_TRUE(MakeSparseFile(folder + L"\\recovery.kq", c.kqSize));
+        DeleteFileW((tool + L".calls").c_str());
+        logring::ResetRing();
+        std::vector<std::wstring> logged;
+        if (!c.logged.empty()) {
+            logged.push_back(folder);
+            logged.insert(logged.end(), c.logged.begin(), c.logged.end());
+        }
+        EXPECT_EQ(c.logged.empty(), Split(planned));
+        // The split's plan also names the folder and the plan line it could not take.
+        std::vector<std::wstring> splitLogged = logged;
+        if (!logged.empty())
+            splitLogged.push_back(folder + L", 0x00000000");
+        EXPECT_EQ(splitLogged, LoggedMessages(kMake));
+        EXPECT_EQ(c.logged.empty(), !standins::Calls(tool).empty());
+        // The list writer plans again and holds to the same plan.
+        logring::ResetRing();
+        EXPECT_EQ(c.logged.empty(), MkDiscDlg::CreateBrnFileListFile(list, DVD1, L"Action.ini", planned));
+        EXPECT_EQ(logged, LoggedMessages(L"MkDiscDlg::GetImageFilePathsInTargetDisc"));
+        MkDiscDlg::DeleteMadeFiles(made_.data(), &count_, true);
+    }
 }
 
 }  // namespace

@@ -403,9 +403,7 @@ TEST_F(WorkFoldersThroughALink, AnImageDiscsSplitJobFilesEngineAndCleanUpGoByThe
     const std::wstring splitter = dir_ / L"splitter.exe";
     ASSERT_TRUE(testsupport::CopyFileTo(testsupport::ProgramPath(L"standins/standin_splitter.exe"), splitter));
     g_ActAppData.SplitWimToolPath = splitter;
-    DiscData disc = FilesDisc(data, TaskType_Image);
-    disc.ImageSize = 3000;
-    MkDiscDlgData& block = Block(disc, DVD1);
+    MkDiscDlgData& block = Block(PlannedImageDisc(data, DVD1), DVD1);
     std::array<std::wstring, MkDiscDlg::kMadeFileCapacity> made;
     DWORD count = 0;
 

@@ -27,6 +27,7 @@ struct Plan {
     DWORD files = 0;
     ULONGLONG imageSize = 0;
     std::wstring text;
+    std::vector<std::vector<std::wstring>> layouts;
 };
 
 // Plans the way the wizard does: with this run's settings for the disc type, in one call.
@@ -38,6 +39,7 @@ Plan PlanFolder(const std::wstring& folder, int discType) {
     plan.files = result.FileCount;
     plan.imageSize = result.ImageSize;
     plan.text = result.Text();
+    plan.layouts = result.Layouts;
     return plan;
 }
 
@@ -84,6 +86,13 @@ TEST_F(RcvDataPlan, WorkedExampleOfTheDefaultSettings) {
         L"\n" + Join({P(L"recovery.003"), P(L"recovery.003.inf"), P(L"recovery.004"), P(L"recovery.004.inf")}, L"\t") +
         L"\n" + Join({P(L"recovery.005"), P(L"recovery.005.inf")}, L"\t") + L"\n\n";
     EXPECT_EQ(expected, plan.text);
+    // The discs as they stay wherever the pieces are made: the recovery data by path, the rest by name.
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{
+                  {F(L"recovery.inf"), F(L"recovery.kq"), F(L"recovery.crc"), L"recovery.sha", L"recovery.tzr",
+                   L"recovery.tzr.inf", L"recovery.002", L"recovery.002.inf"},
+                  {L"recovery.003", L"recovery.003.inf", L"recovery.004", L"recovery.004.inf"},
+                  {L"recovery.005", L"recovery.005.inf"}}),
+              plan.layouts);
 }
 
 TEST_F(RcvDataPlan, AnEmptyHashFileNamePlansNoHashFile) {
@@ -204,37 +213,16 @@ TEST_F(RcvDataPlan, TheInformationFileIsTheOneBesideItsImage) {
 }
 
 // The search for "*.inf" also answers with 8.3 short names: "recovery.info" is found as a name ending in
-// ".INF". Only a long name with the extension is an information file, whatever its letter case.
+// ".INF", yet only a long name with the extension is an information file (the cases are the path module's).
 TEST_F(RcvDataPlan, OnlyALongNameEndingInInfIsAnInformationFile) {
-    struct Case {
-        const char* name;
-        std::vector<std::wstring> files;
-        std::wstring information;  // empty: none, the plan fails
-    };
-    const Case cases[] = {
-        {"recovery.info beside recovery.wim", {L"recovery.info", L"recovery.wim"}, L""},
-        {"recovery.infx and its image", {L"recovery.infx", L"recovery.wim"}, L""},
-        {"capitals", {L"RECOVERY.INF", L"RECOVERY.WIM"}, L"RECOVERY.INF"},
-        {"mixed case beside a longer one", {L"recovery.info", L"Recovery.Inf", L"recovery.wim"}, L"Recovery.Inf"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::RemoveTree(folder_);
-        ASSERT_TRUE(MakeFolder(folder_));
-        for (const std::wstring& name : c.files)
-            ASSERT_TRUE(MakeFile(F(name), "[ImageFileInfo]\r\nImageInfo=Win64\r\n"));
-        // The system's search does find the names that end otherwise.
-        EXPECT_EQ(c.files.size() - 1, SearchMatches(F(L"*.inf")).size());
-        logring::ResetRing();
-        const Plan plan = PlanFolder(folder_, DVD1);
-        if (c.information.empty()) {
-            EXPECT_FALSE(plan.ok);
-            EXPECT_EQ(std::vector<std::wstring>{F(L"*.inf")}, LoggedMessages(kGetRcvDataInfo));
-        } else {
-            ASSERT_TRUE(plan.ok);
-            EXPECT_EQ(F(c.information), Split(plan.text, L'\t').front());
-        }
-    }
+    ASSERT_TRUE(MakeFolder(folder_));
+    for (const wchar_t* name : {L"recovery.info", L"recovery.wim"})
+        ASSERT_TRUE(MakeFile(F(name), "[ImageFileInfo]\r\nImageInfo=Win64\r\n"));
+    // The system's search does find the name that ends otherwise.
+    EXPECT_EQ(1u, SearchMatches(F(L"*.inf")).size());
+    logring::ResetRing();
+    EXPECT_FALSE(PlanFolder(folder_, DVD1).ok);
+    EXPECT_EQ(std::vector<std::wstring>{F(L"*.inf")}, LoggedMessages(kGetRcvDataInfo));
 }
 
 TEST_F(RcvDataPlan, CompanionsStopAtTheFirstMissingOne) {

@@ -174,7 +174,7 @@ TEST_F(TamselSetLoad, EveryTaskKindIsCheckedAndInvalidTasksAreDroppedWithTheirLo
 }
 
 // The search for "*.iso" also answers with 8.3 short names ("x.isox" ends in ".ISO" there): an ISO task
-// needs an image whose long name has the extension.
+// needs an image whose long name has the extension (the other cases are the path module's).
 TEST_F(TamselSetLoad, AnIsoTaskNeedsAnImageByItsLongName) {
     struct Case {
         const char* name;
@@ -183,7 +183,6 @@ TEST_F(TamselSetLoad, AnIsoTaskNeedsAnImageByItsLongName) {
     };
     const Case cases[] = {
         {"only by its short name", {L"x.isox"}, false},
-        {"capitals", {L"DISC.ISO"}, true},
         {"beside one of a longer extension", {L"x.isox", L"disc.iso"}, true},
     };
     const std::wstring iso = dir_ / L"iso";
@@ -508,6 +507,17 @@ TEST_F(TamselSetLoad, ASetIsNeverOfferedWithoutItsImage) {
         EXPECT_EQ(5u, dvd1[0].ImageSize);
         EXPECT_EQ(5u, TamselSet::MakeDiscData(dvd1[0], 0, 0).ImageSize);
         EXPECT_EQ(0u, dvd1[1].ImageSize);
+        // So do the task's disc count and the disc's planned entries: the recovery data by path, what the
+        // splitter makes by name.
+        const DiscData disc = TamselSet::MakeDiscData(dvd1[0], 0, 0);
+        EXPECT_EQ(1u, disc.TaskDiscCount);
+        ASSERT_EQ(1u, dvd1[0].PlannedDiscs.size());
+        EXPECT_EQ(dvd1[0].PlannedDiscs[0], disc.PlannedEntries);
+        ASSERT_FALSE(disc.PlannedEntries.empty());
+        EXPECT_EQ(rec + L"\\recovery.inf", disc.PlannedEntries.front());
+        EXPECT_EQ(L"recovery.tzr.inf", disc.PlannedEntries.back());
+        EXPECT_EQ(0u, TamselSet::MakeDiscData(dvd1[1], 0, 0).TaskDiscCount);
+        EXPECT_TRUE(TamselSet::MakeDiscData(dvd1[1], 0, 0).PlannedEntries.empty());
         EXPECT_EQ(c.bd1, Titles(Tasks(mgr, 0, BD1)));
     }
 }
