@@ -150,11 +150,15 @@ class DriveCurrentFolder {
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
-    testsupport::RunResult Run(const std::wstring& args, DWORD expectedExit, const std::wstring& currentFolder = L"") {
+    // The deadline ends a run that hangs: it is killed and fails its exit code.
+    testsupport::RunResult Run(const std::wstring& args,
+                               DWORD expectedExit,
+                               const std::wstring& currentFolder = L"",
+                               DWORD deadlineMs = 120000) {
         testsupport::RunOptions options;
         options.currentFolder = currentFolder;
         options.captureOutput = true;
-        options.timeoutMs = 120000;
+        options.timeoutMs = deadlineMs;
         auto r = testsupport::RunProgram(testsupport::ProgramPath(L"splitter/Harlune.exe"),
                                          Replace(args, L"{dir}", dir_.Path()), options);
         EXPECT_TRUE(r.started);
@@ -607,6 +611,44 @@ TEST_F(HarluneExe, RelativeFoldersLeadWhereTheyNameOnSplitAndMerge) {
         const auto rebuilt = merged.find(lands + L"recovery.wim");
         EXPECT_TRUE(rebuilt != merged.end() && rebuilt->second == image);
         RestoreTree(root, before, merged);
+    }
+}
+
+// A drive-relative value ("Z:name") is made full against the drive's own current folder, whatever that
+// folder's length: some lengths made the system's size query fault while it held the process lock, and
+// the run never ended. The current folder is on another drive.
+TEST_F(HarluneExe, DriveRelativeValuesAtEveryLengthOfTheDrivesFolder) {
+    // Folders of those lengths exist only near the root of Z:, which is the Unix root under Wine.
+    std::wstring base;
+    for (unsigned attempt = 0; attempt < 100 && base.empty(); ++attempt) {
+        wchar_t name[32];
+        swprintf(name, 32, L"Z:\\tmp\\hz%08x", GetTickCount() * 7919u + GetCurrentProcessId() * 31u + attempt);
+        if (CreateDirectoryW(name, nullptr))
+            base = name;
+    }
+    ASSERT_FALSE(base.empty()) << "no folder could be made in Z:\\tmp";
+    struct RemovedAtEnd {
+        std::wstring folder;
+        ~RemovedAtEnd() { testsupport::RemoveTree(folder); }
+    } removed{base};
+    const std::string image = PatternBytes(100000, 18);
+    for (size_t length = 20; length <= 33; ++length) {
+        SCOPED_TRACE("=Z: of " + std::to_string(length) + " characters");
+        const std::wstring folder = base + L"\\" + std::wstring(length - base.size() - 1, L'd');
+        ASSERT_EQ(length, folder.size());
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((folder + L"\\out").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((folder + L"\\merged").c_str(), nullptr));
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\install.wim", image));
+        const DriveCurrentFolder zFolder(L"=Z:", folder);
+        Run(L"/Split /WimFile:Z:install.wim /SplitDir:Z:out /index:all /HashFile:Z:out\\install.sha /log:Z:h.log", 0,
+            L"C:\\", 60000);
+        EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(folder + L"\\out"));
+        Run(L"/Merge /SplitFile:Z:out\\install.tzr /WimDir:Z:merged /log:Z:h.log", 1, L"C:\\", 60000);
+        std::string rebuilt;
+        EXPECT_TRUE(ReadFileBytes(folder + L"\\merged\\install.wim", &rebuilt) && rebuilt == image);
+        const Lines entries = LogEntries(folder + L"\\h.log");
+        EXPECT_TRUE(!entries.empty() && entries.back() == L"I Main008 : END : ExitCode 1");
     }
 }
 
