@@ -24,7 +24,7 @@ harlune_exit_meaning() {
     11) echo "failed: an input file does not exist" ;;
     12) echo "failed: a folder does not exist" ;;
     13) echo "failed: a folder path names something that is not a folder" ;;
-    30) echo "refused: the command line is invalid" ;;
+    30) echo "refused: the command line is invalid (also a path naming a stream, or a log that is a device or a file of the run)" ;;
     100) echo "refused: the piece number is out of range" ;;
     101) echo "failed: the image is empty or its size cannot be read" ;;
     102) echo "failed: a piece differs from the image" ;;

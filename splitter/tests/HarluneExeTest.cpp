@@ -117,19 +117,26 @@ void RestoreTree(const std::wstring& folder, const TreeBytes& before, const Tree
     }
 }
 
-// A folder as Wine reaches it through drive Z:, the root of the Unix file system: a second drive letter for
-// every folder (a letter defined for a folder, as subst does, does not reach its files under Wine). Empty
-// when it cannot be told.
-std::wstring ThroughDriveZ(const std::wstring& folder) {
+// The Unix path of a file or folder under Wine (the folder must exist); empty elsewhere.
+std::wstring UnixPathOf(const std::wstring& path) {
     using UnixFileName = char*(CDECL*)(const wchar_t*);
     const auto unixFileName = reinterpret_cast<UnixFileName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* name = unixFileName ? unixFileName(folder.c_str()) : nullptr;
+    char* name = unixFileName ? unixFileName(path.c_str()) : nullptr;
     if (!name)
         return L"";
     const std::wstring unixPath = testsupport::Narrow2Wide(name);
     HeapFree(GetProcessHeap(), 0, name);
-    return unixPath.empty() || unixPath[0] != L'/' ? L"" : L"Z:" + Replace(unixPath, L"/", L"\\");
+    return unixPath.empty() || unixPath[0] != L'/' ? L"" : unixPath;
+}
+
+// A folder as Wine reaches it through drive Z:, the root of the Unix file system: a second drive letter for
+// every folder (a letter defined for a folder, as subst does, does not reach its files under Wine). Wine
+// names drive C:'s files through its "dosdevices\c:" link, whose colon would read as a stream name; its
+// target "drive_c" is taken instead. Empty when it cannot be told.
+std::wstring ThroughDriveZ(const std::wstring& folder) {
+    const std::wstring unixPath = UnixPathOf(folder);
+    return unixPath.empty() ? L"" : L"Z:" + Replace(Replace(unixPath, L"/dosdevices/c:/", L"/drive_c/"), L"/", L"\\");
 }
 
 // A drive's own current folder, kept in its "=X:" variable as a command prompt keeps it, for the programs
@@ -191,6 +198,9 @@ TEST_F(HarluneExe, CommandLineTable) {
         {L"/S /loglevel:", 30, {L"E(30) Main003 : Invalid parameter"}},
         {L"/S /WimFile:{dir}\\a /WIMFILE:{dir}\\b", 30, {L"E(30) Main003 : Invalid parameter"}},
         {L"/S /WimFile:{dir}\\My Images\\a.wim", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /WimFile:{dir}\\a.wim /SplitDir:{dir} /index:all /HashFile:{dir}\\a.wim:s",
+         30,
+         {L"E(30) Main003 : Invalid parameter"}},
         {L"/M", 30, {L"E(30) Main005 : Invalid parameter for Merge", L"E Main009 : END : ExitCode 30"}},
         {L"/M /SplitFile:{dir}\\a.tzr",
          30,
@@ -611,6 +621,33 @@ TEST_F(HarluneExe, RelativeFoldersLeadWhereTheyNameOnSplitAndMerge) {
         const auto rebuilt = merged.find(lands + L"recovery.wim");
         EXPECT_TRUE(rebuilt != merged.end() && rebuilt->second == image);
         RestoreTree(root, before, merged);
+    }
+}
+
+// A stream name in any path writes into, or reads, a stream of the file the rest names, the user's image
+// too: refused as an invalid command line before anything is written.
+TEST_F(HarluneExe, StreamNamesInAnyPathAreRefused) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 13)));
+    for (const wchar_t* folder : {L"out", L"out2", L"merged"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /HashFile:{dir}\\out\\install.sha", 0);
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2 /index:all";
+    const std::wstring cases[] = {
+        split + L" /HashFile:{dir}\\install.wim:s",
+        split + L" /HashFile:{dir}\\out2\\install.sha::$DATA",
+        L"/Split /WimFile:{dir}\\install.wim:s /SplitDir:{dir}\\out2 /index:all",
+        L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2:s /index:all",
+        L"/Merge /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged:s",
+        L"/Merge /SplitFile:{dir}\\out\\install.tzr:s /WimDir:{dir}\\merged",
+        L"/Check /SplitFile:{dir}\\out\\install.tzr /HashFile:{dir}\\out\\install.sha:s",
+    };
+    const TreeBytes before = ReadTree(dir_.Path());
+    for (const std::wstring& args : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(args));
+        Run(args, 30);
+        const TreeBytes after = ReadTree(dir_.Path());
+        EXPECT_EQ(Lines{}, TreeChanges(before, after));
+        RestoreTree(dir_.Path(), before, after);
     }
 }
 
