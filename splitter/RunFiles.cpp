@@ -2,6 +2,7 @@
 #include "RunFiles.h"
 
 #include <cwchar>
+#include <cwctype>
 
 #include "CmdParams.h"
 #include "PieceNaming.h"
@@ -48,7 +49,46 @@ bool IsPieceName(std::wstring name, const std::vector<std::wstring>& stems) {
     return false;
 }
 
+// The names the system gives its devices in every folder, alone or before an extension.
+bool IsReservedDeviceName(std::wstring name) {
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.pop_back();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (SamePathText(name, device))
+            return true;
+    }
+    if (name.size() != 4 || !(SamePathText(name.substr(0, 3), L"COM") || SamePathText(name.substr(0, 3), L"LPT")))
+        return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' || digit == L'\u00b3';
+}
+
 }  // namespace
+
+bool NamesDevice(const std::wstring& path) {
+    std::wstring plain = path;
+    for (wchar_t& c : plain) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    const bool deviceNamespace = plain.compare(0, 4, L"\\\\.\\") == 0 || plain.compare(0, 4, L"\\\\?\\") == 0;
+    if (deviceNamespace) {
+        // Only a drive letter's folders and a share's lead to files here, and their names are taken as they
+        // stand ("nul" there is a file of that name); the rest are devices.
+        const std::wstring rest = plain.substr(4);
+        const bool driveFile = rest.size() > 3 && std::iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
+        const bool shareFile = rest.size() > 4 && SamePathText(rest.substr(0, 4), L"UNC\\");
+        return !driveFile && !shareFile;
+    }
+    // A share's names are the server's; elsewhere the system takes these names for its devices.
+    if (plain.compare(0, 2, L"\\\\") == 0)
+        return false;
+    const size_t cut = plain.find_last_of(L'\\');
+    return IsReservedDeviceName(cut == std::wstring::npos ? plain : plain.substr(cut + 1));
+}
 
 bool IsNtOrStreamPath(const std::wstring& path) {
     if (winutil::WithoutPrefix(path).compare(0, 4, L"\\??\\") == 0)

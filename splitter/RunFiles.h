@@ -27,6 +27,11 @@ PathLocation LocatePath(const std::wstring& path);
 // other spellings of a file still to be made do not show.
 bool IsNtOrStreamPath(const std::wstring& path);
 
+// True when the path names a device rather than a file: anything in the "\\.\" or "\\?\" namespace but a
+// drive letter's or a share's files (a disk "\\.\PhysicalDrive0", a volume "\\.\C:" or
+// "\\?\Volume{...}", a pipe, a port), or a local name the system takes for a device ("NUL", "com1.log").
+bool NamesDevice(const std::wstring& path);
+
 class CRunFiles {
   public:
     // A file of the run, named as the run names it; it may exist or be still to be made.

@@ -651,6 +651,20 @@ TEST_F(HarluneExe, StreamNamesInAnyPathAreRefused) {
     }
 }
 
+// A device is no log: refused before anything is opened. Only names that lead to no device here are run;
+// the rule itself is tested with real device names where the value is read.
+TEST_F(HarluneExe, LogNamingADeviceIsRefused) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 14)));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"out").c_str(), nullptr));
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /log:";
+    for (const wchar_t* log : {L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\h.log",
+                               L"\\\\?\\GLOBALROOT\\Device\\HarluneNoSuchDevice\\h.log"}) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(log));
+        Run(split + log, 30);
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
+    }
+}
+
 // A drive-relative value ("Z:name") is made full against the drive's own current folder, whatever that
 // folder's length: some lengths made the system's size query fault while it held the process lock, and
 // the run never ended. The current folder is on another drive.
