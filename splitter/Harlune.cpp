@@ -62,6 +62,8 @@ int CHarlune::Run(int argc, const wchar_t* const* argv) {
         const CRunFiles files = RunFilesOf(params_);
         if (LogRefused(params_, files))
             return kInvalidCommandLine;
+        // A link named as the log can lead to a file of the run that is made only later.
+        SetLogTargetCheck([files](const winutil::FileIdentity& file) { return files.Holds(file); });
         g_logFilePath = logPath;
         g_logProgramName = L"Harlune";
         g_logMaxSizeKB = 1024;

@@ -113,14 +113,17 @@ PathLocation LocatePath(const std::wstring& path) {
 }
 
 void CRunFiles::AddFile(const std::wstring& path) {
-    if (!path.empty())
-        files_.push_back(LocatePath(path));
+    if (path.empty())
+        return;
+    givenFiles_.push_back(path);
+    files_.push_back(LocatePath(path));
 }
 
 void CRunFiles::AddPieces(const std::wstring& named, const std::wstring& folder) {
     if (named.empty() || folder.empty())
         return;
     PieceSet set;
+    set.folderAsGiven = folder;
     // Without a trailing separator, so that its long path compares with the folder part of another path.
     set.folder = LocatePath(winutil::WithoutTrailingSeparators(folder));
     for (const std::wstring& name : {FileNameOf(named), LocatePath(named).name}) {
@@ -151,6 +154,27 @@ bool CRunFiles::Names(const std::wstring& path) const {
     for (const PieceSet& set : pieceSets_) {
         if (InFolder(target, set.folder.file, set.folder.longPath) && IsPieceName(target.name, set.stems))
             return true;
+    }
+    return false;
+}
+
+bool CRunFiles::Holds(const FileIdentity& file) const {
+    for (const std::wstring& path : givenFiles_) {
+        if (SameIdentity(winutil::IdentityOf(path), file))
+            return true;
+    }
+    for (const PieceSet& set : pieceSets_) {
+        for (const std::wstring& stem : set.stems) {
+            WIN32_FIND_DATAW found;
+            handles::UniqueFind find(FindFirstFileW(JoinPath(set.folderAsGiven, stem + L"*").c_str(), &found));
+            if (!find)
+                continue;
+            do {
+                if (IsPieceName(found.cFileName, set.stems) &&
+                    SameIdentity(winutil::IdentityOf(JoinPath(set.folderAsGiven, found.cFileName)), file))
+                    return true;
+            } while (FindNextFileW(find.Get(), &found));
+        }
     }
     return false;
 }

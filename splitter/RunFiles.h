@@ -41,12 +41,17 @@ class CRunFiles {
     void AddPieces(const std::wstring& named, const std::wstring& folder);
     // True when writing to the path would write to one of the files.
     bool Names(const std::wstring& path) const;
+    // True when the file is one of the files as they are now, pieces made since included: what a link
+    // leads to is known only once it is opened.
+    bool Holds(const winutil::FileIdentity& file) const;
 
   private:
     struct PieceSet {
         PathLocation folder;
+        std::wstring folderAsGiven;
         std::vector<std::wstring> stems;  // piece names up to and with their last ".", as given and long
     };
+    std::vector<std::wstring> givenFiles_;
     std::vector<PathLocation> files_;
     std::vector<PieceSet> pieceSets_;
 };

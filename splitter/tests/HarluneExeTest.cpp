@@ -154,6 +154,65 @@ class DriveCurrentFolder {
     const wchar_t* variable_;
 };
 
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The Unix name of a file in an existing folder, as a word of a shell command: without blanks or quotes;
+// empty when there is none.
+std::wstring UnixNameOf(const std::wstring& path) {
+    const std::wstring folder = UnixPathOf(winutil::FolderOf(path));
+    const std::wstring name = folder.empty() ? L"" : folder + L"/" + path.substr(path.rfind(L'\\') + 1);
+    return name.find_first_of(L" \"'$`\\") == std::wstring::npos ? name : L"";
+}
+
+// Runs a shell command under Wine, which starts a Unix program by its path through drive Z: and splits its
+// command line as Windows programs do. Wine can neither wait for it nor report its exit code, so the
+// command makes a marker file once it succeeded, and this waits up to 30 seconds for it.
+bool RunUnixCommand(const std::wstring& command, const std::wstring& marker) {
+    const std::wstring unixMarker = UnixNameOf(marker);
+    if (unixMarker.empty())
+        return false;
+    std::wstring line = L"Z:\\bin\\sh -c \"" + command + L" && touch " + unixMarker + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 600; ++i) {
+        if (testsupport::FileExists(marker))
+            return DeleteFileW(marker.c_str()) != FALSE;
+        Sleep(50);
+    }
+    return false;
+}
+
+// A symbolic link to a file that need not exist, the target named relative to the link's folder with "/"
+// between its parts. Wine's CreateSymbolicLinkW makes nothing, though it reports success, so under Wine a
+// Unix link is made by ln, which Wine follows as Windows follows its own links.
+bool MakeFileLink(const std::wstring& link, const std::wstring& target) {
+    if (!UnderWine()) {
+        // Newer than XP: looked up. Unprivileged creation (0x2) needs developer mode.
+        using CreateLink = BOOLEAN(WINAPI*)(const wchar_t*, const wchar_t*, DWORD);
+        const auto createLink = reinterpret_cast<CreateLink>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+        return createLink && createLink(link.c_str(), Replace(target, L"/", L"\\").c_str(), 0x2);
+    }
+    const std::wstring unixLink = UnixNameOf(link);
+    return !unixLink.empty() && target.find_first_of(L" \"'$`\\") == std::wstring::npos &&
+           RunUnixCommand(L"ln -s " + target + L" " + unixLink, link + L".made");
+}
+
+// Removes a link made by MakeFileLink, never its target: Wine's DeleteFileW deletes a link's target.
+bool RemoveFileLink(const std::wstring& link) {
+    if (!UnderWine())
+        return DeleteFileW(link.c_str()) != FALSE;
+    const std::wstring unixLink = UnixNameOf(link);
+    return !unixLink.empty() && RunUnixCommand(L"rm " + unixLink, link + L".removed");
+}
+
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
@@ -663,6 +722,80 @@ TEST_F(HarluneExe, LogNamingADeviceIsRefused) {
         Run(split + log, 30);
         EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
     }
+}
+
+// A link named as the log, or as its ".BAK" copy, whose target is a file of the run still to be made, or
+// made during the run: no line and no copy of the log reaches that file, and the run goes on as without
+// the link. (Under Wine a link's target that does not exist cannot be told from a missing file, so the
+// ".BAK" copy is not made then; on Windows the link itself is replaced.)
+TEST_F(HarluneExe, LogThroughALinkNeverReachesAFileOfTheRun) {
+    const std::string image = PatternBytes(100000, 15);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"out").c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all", 0);
+    const std::wstring split =
+        L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2 /index:all /HashFile:{dir}\\out2\\install.sha";
+    const std::wstring merge = L"/Merge /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged";
+    struct Case {
+        std::wstring args;
+        const wchar_t* target;  // below the test's folder
+        bool fullLog;           // the log is at its size limit, so the first line copies it to ".BAK"
+        DWORD exit;
+    };
+    const Case cases[] = {
+        // The log's own name.
+        {merge, L"out/install.002", false, 1},  // a piece of the set, for a later merge
+        {merge, L"merged/install.tmp", false, 1},
+        {merge, L"merged/install.tmp.inf", false, 1},
+        {merge, L"merged/install.wim", false, 1},
+        {split, L"out2/install.tzr", false, 0},
+        {split, L"out2/install.tzr.inf", false, 0},
+        {split, L"out2/install.sha", false, 0},
+        // Its ".BAK" copy.
+        {split, L"out2/install.tzr", true, 0},
+        {merge, L"merged/install.wim", true, 1},
+    };
+    const std::string fullLog(1048576 - 10, 'x');
+    std::vector<std::wstring> links;
+    for (const Case& c : cases) {
+        // Each case has names of its own: the links of a case before can outlive it.
+        const std::wstring log = dir_ / (L"h" + std::to_wstring(links.size()) + L".log");
+        const std::wstring link = c.fullLog ? log + L".BAK" : log;
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.args) + " " + testsupport::Wide2Utf8(link) + " -> " +
+                     testsupport::Wide2Utf8(c.target));
+        for (const wchar_t* folder : {L"out2", L"merged"})
+            ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+        ASSERT_TRUE(MakeFileLink(link, c.target)) << "no link could be made";
+        links.push_back(link);
+        if (c.fullLog) {
+            ASSERT_TRUE(WriteFileBytes(log, fullLog));
+        }
+        Run(c.args + L" /log:" + log, c.exit);
+
+        if (c.exit == 0) {
+            EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out2"));
+            std::string piece;
+            EXPECT_TRUE(ReadFileBytes(dir_ / L"out2\\install.tzr", &piece) && piece == image);
+        } else {
+            EXPECT_EQ(Lines{L"install.wim"}, FilesIn(dir_ / L"merged"));
+            std::string rebuilt;
+            EXPECT_TRUE(ReadFileBytes(dir_ / L"merged\\install.wim", &rebuilt) && rebuilt == image);
+        }
+        EXPECT_EQ((Lines{L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out"));
+        if (c.fullLog) {
+            // The old lines are kept, in the log or its copy, and the run's lines follow.
+            std::string bytes;
+            EXPECT_TRUE((ReadFileBytes(log, &bytes) && bytes.compare(0, fullLog.size(), fullLog) == 0) ||
+                        (ReadFileBytes(log + L".BAK", &bytes) && bytes == fullLog));
+            const Lines lines = LogLines(log);
+            EXPECT_TRUE(!lines.empty() &&
+                        LogMessage(lines.back()) == L"Main008 : END : ExitCode " + std::to_wstring(c.exit));
+        }
+        for (const wchar_t* folder : {L"out2", L"merged"})
+            ASSERT_TRUE(testsupport::RemoveTree(dir_ / folder));
+    }
+    for (const std::wstring& link : links)
+        EXPECT_TRUE(RemoveFileLink(link));
 }
 
 // A drive-relative value ("Z:name") is made full against the drive's own current folder, whatever that
