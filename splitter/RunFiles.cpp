@@ -102,7 +102,10 @@ bool IsNtOrStreamPath(const std::wstring& path) {
 
 PathLocation LocatePath(const std::wstring& path) {
     PathLocation at;
-    at.longPath = winutil::LongPath(FullPath(winutil::WithoutPrefix(path)));
+    // Wine's GetLongPathNameW builds the long path in a buffer of 1,024 characters and overruns it for a
+    // longer path: the process dies and reports success. A path that long is kept as it is spelt.
+    const std::wstring full = FullPath(winutil::WithoutPrefix(path));
+    at.longPath = full.size() < 1024 ? winutil::LongPath(full) : full;
     at.folderPath = winutil::FolderOf(at.longPath);
     size_t cut = at.longPath.find_last_of(L'\\');
     at.name = cut == std::wstring::npos ? at.longPath : at.longPath.substr(cut + 1);

@@ -213,6 +213,13 @@ bool RemoveFileLink(const std::wstring& link) {
     return !unixLink.empty() && RunUnixCommand(L"rm " + unixLink, link + L".removed");
 }
 
+// A new folder in the parent whose full path is exactly `length` characters long.
+std::wstring FolderOfLength(const std::wstring& parent, size_t length, wchar_t fill) {
+    const std::wstring folder = parent + L"\\" + std::wstring(length - parent.size() - 1, fill);
+    EXPECT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+    return folder;
+}
+
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
@@ -796,6 +803,95 @@ TEST_F(HarluneExe, LogThroughALinkNeverReachesAFileOfTheRun) {
     }
     for (const std::wstring& link : links)
         EXPECT_TRUE(RemoveFileLink(link));
+}
+
+// Every name a run makes is checked against the length it is written with before the first piece or the
+// work file: a refused run leaves nothing behind, so the run for a shorter folder is not blocked by
+// leftovers. The info and progress files go through the profile API, which takes names of up to 259
+// characters; the pieces and merge files are named within that limit too.
+TEST_F(HarluneExe, NamesTooLongAreRefusedBeforeAnythingIsWritten) {
+    const std::string image = PatternBytes(100000, 16);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    // The profile API, given a longer name, went on with a garbage one: files of such names appeared in the
+    // current folder.
+    for (const wchar_t* folder : {L"pieces", L"current"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\pieces /index:all", 0);
+    struct Case {
+        bool split;
+        size_t folderLength;  // "install.tzr", "install.tmp" and "install.wim" add 12, ".inf" 4 more
+        DWORD exit;
+        const wchar_t* line;  // the third log line: "{folder}" is the folder
+    };
+    const Case cases[] = {
+        {true, 243, 0, L"I Split014 : START INDEX 1  POS = 0"},
+        {true, 244, 906, L"E(906) Split030 : Inf file write error {folder}\\install.tzr.inf"},
+        {true, 247, 906, L"E(906) Split030 : Inf file write error {folder}\\install.tzr.inf"},
+        {true, 248, 901, L"E(901) Split015 : Open Error {folder}\\install.tzr"},
+        {false, 243, 1, L"I Merge009 : Initial merge start"},
+        {false, 244, 906, L"E(906) Merge026 : Inf file write error {folder}\\install.tmp.inf"},
+        {false, 247, 906, L"E(906) Merge026 : Inf file write error {folder}\\install.tmp.inf"},
+        {false, 248, 908, L"E(908) Merge023 : File file copy error {dir}\\pieces\\install.tzr {folder}\\install.tmp"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring folder = FolderOfLength(dir_.Path(), c.folderLength, c.split ? L's' : L'm');
+        SCOPED_TRACE((c.split ? "split into a folder of " : "merge into a folder of ") +
+                     std::to_string(c.folderLength));
+        ASSERT_EQ(c.folderLength, folder.size());
+        DeleteFileW(Log().c_str());
+        const std::wstring args = c.split ? L"/Split /WimFile:{dir}\\install.wim /SplitDir:" + folder +
+                                                L" /index:all /HashFile:" + folder + L"\\install.sha"
+                                          : L"/Merge /SplitFile:{dir}\\pieces\\install.tzr /WimDir:" + folder;
+        Run(args + L" /log:{dir}\\h.log", c.exit, dir_ / L"current");
+        const Lines entries = LogEntries(Log());
+        ASSERT_GE(entries.size(), 3u);
+        EXPECT_EQ(Replace(Replace(c.line, L"{folder}", folder), L"{dir}", dir_.Path()), entries[2]);
+        Lines made;
+        if (c.exit == 0)
+            made = {L"install.sha", L"install.tzr", L"install.tzr.inf"};
+        if (c.exit == 1)
+            made = {L"install.wim"};
+        EXPECT_EQ(made, FilesIn(folder));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"current"));
+    }
+    std::string rebuilt;
+    EXPECT_TRUE(ReadFileBytes(std::wstring(L"\\\\?\\") + dir_.Path() + L"\\" +
+                                  std::wstring(243 - dir_.Path().size() - 1, L'm') + L"\\install.wim",
+                              &rebuilt) &&
+                rebuilt == image);
+}
+
+// A hash file that the run cannot make is refused before the first piece: a folder, a file of the set by
+// any spelling, a name the file system rejects. Nothing is left, so the corrected run succeeds.
+TEST_F(HarluneExe, HashFileThatCannotBeMadeIsRefusedBeforeAnyPiece) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 17)));
+    for (const wchar_t* folder : {L"out", L"current"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /log:{dir}\\h.log ";
+    const std::wstring cases[] = {
+        L"/HashFile:{dir}\\out",
+        L"/HashFile:{dir}\\out\\install.tzr.inf",
+        L"/HashFile:{dir}\\out\\INSTALL.TZR",
+        L"/HashFile:{dir}\\out\\install.tzr.inf.",  // the file system drops the trailing dot
+        L"/HashFile:{dir}\\out\\install.002",       // a piece of the set, which another run makes
+        L"/HashFile:{dir}\\out\\a*b",
+        L"\"/HashFile:{dir}\\out\\ \"",
+        L"\"/HashFile: \"",
+        L"/HashFile:{dir}\\out\\" + std::wstring(30000, L'h'),
+    };
+    for (const std::wstring& hashFile : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(hashFile.substr(0, 100)));
+        DeleteFileW(Log().c_str());
+        Run(split + hashFile, 907, dir_ / L"current");
+        const Lines entries = LogEntries(Log());
+        ASSERT_GE(entries.size(), 3u);
+        EXPECT_EQ(0u, entries[2].find(L"E(907) Split031 : Hash file write error "))
+            << testsupport::Wide2Utf8(entries[2]);
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"current"));
+    }
+    Run(split + L"/HashFile:{dir}\\out\\install.sha", 0);
+    EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out"));
 }
 
 // A drive-relative value ("Z:name") is made full against the drive's own current folder, whatever that
