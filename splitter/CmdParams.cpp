@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "RunFiles.h"
 #include "winutil/Paths.h"
 
 namespace {
@@ -128,7 +129,12 @@ int CCmdParams::Parse(int argc, const wchar_t* const* argv) {
     // joined to a folder: the log check and the run then mean the same files. Joined as given, ".." would
     // be resolved without the current folder and "X:" taken for the drive's root.
     logAsGiven_ = logPath_;
-    for (std::wstring* path : {&wimFile_, &splitDir_, &hashFile_, &splitFile_, &wimDir_, &logPath_})
+    for (std::wstring* path : {&wimFile_, &splitDir_, &hashFile_, &splitFile_, &wimDir_, &logPath_}) {
+        // A stream name writes into, or reads from, a stream of whatever file the rest names, the user's
+        // image too. The log's own value is refused before the log is switched on.
+        if (path != &logPath_ && IsNtOrStreamPath(*path))
+            error_ = 1;
         *path = winutil::FullPath(*path);
+    }
     return error_;
 }

@@ -10,8 +10,9 @@ class CCmdParams {
     CCmdParams() = default;
     virtual ~CCmdParams() = default;
 
-    // Parses argv[1..argc-1]; returns the error flag (non-zero: the command line is invalid). Every file and
-    // folder value is kept as a full path.
+    // Parses argv[1..argc-1]; returns the error flag (non-zero: the command line is invalid, also when a file
+    // or folder value other than the log's names a stream or is in the NT spelling). Every file and folder
+    // value is kept as a full path.
     int Parse(int argc, const wchar_t* const* argv);
     // "all" gives [0], "N" gives [N], "A-B" gives the two in ascending order; 0 when the value is invalid.
     static int ParseIndex(const std::wstring& value, std::vector<unsigned>* list);

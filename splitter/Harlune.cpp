@@ -44,12 +44,12 @@ namespace {
 
 // The log is appended to, and copied to its ".BAK" file when it grows too large: a log path that leads to a
 // file the run reads or writes would change that file. The NT spelling and a stream name reach a file that
-// no spelling of a file still to be made shows, so they are refused whatever they name.
-bool LogRefused(const CCmdParams& params) {
-    if (IsNtOrStreamPath(params.GetLogFileAsGiven()))
-        return true;
-    const CRunFiles files = RunFilesOf(params);
+// no spelling of a file still to be made shows, and a device is no file at all, so they are refused
+// whatever they name.
+bool LogRefused(const CCmdParams& params, const CRunFiles& files) {
     const std::wstring log = params.GetLogFile();
+    if (IsNtOrStreamPath(params.GetLogFileAsGiven()) || NamesDevice(params.GetLogFileAsGiven()) || NamesDevice(log))
+        return true;
     return files.Names(log) || files.Names(log + L".BAK");
 }
 
@@ -58,9 +58,12 @@ bool LogRefused(const CCmdParams& params) {
 int CHarlune::Run(int argc, const wchar_t* const* argv) {
     int parseError = params_.Parse(argc, argv);
     std::wstring logPath = params_.GetLogFile();
-    if (!logPath.empty() && LogRefused(params_))
-        return kInvalidCommandLine;
     if (!logPath.empty()) {
+        const CRunFiles files = RunFilesOf(params_);
+        if (LogRefused(params_, files))
+            return kInvalidCommandLine;
+        // A link named as the log can lead to a file of the run that is made only later.
+        SetLogTargetCheck([files](const winutil::FileIdentity& file) { return files.Holds(file); });
         g_logFilePath = logPath;
         g_logProgramName = L"Harlune";
         g_logMaxSizeKB = 1024;

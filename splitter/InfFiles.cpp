@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -18,10 +19,12 @@ const wchar_t kSplitSection[] = L"SplitFileInfo";
 const wchar_t kMergeSection[] = L"MergeInfo";
 
 bool WriteKey(const wchar_t* section, const wchar_t* key, const std::wstring& value, const std::wstring& path) {
-    return WritePrivateProfileStringW(section, key, value.c_str(), path.c_str()) != FALSE;
+    return FitsProfileApi(path) && WritePrivateProfileStringW(section, key, value.c_str(), path.c_str()) != FALSE;
 }
 
 bool ReadKey(const wchar_t* section, const wchar_t* key, const std::wstring& path, std::wstring* value) {
+    if (!FitsProfileApi(path))
+        return false;
     wchar_t buffer[1024] = {};
     GetPrivateProfileStringW(section, key, L"", buffer, 1024, path.c_str());
     *value = buffer;
@@ -141,6 +144,10 @@ bool ToNumber(const std::wstring& text, int* number) {
 }
 
 }  // namespace
+
+bool FitsProfileApi(const std::wstring& path) {
+    return !path.empty() && winutil::FullPath(path).size() < MAX_PATH;
+}
 
 int WriteSplitInf(const std::wstring& baseHash,
                   int splitNum,

@@ -3,6 +3,12 @@
 #pragma once
 #include <string>
 
+// True when the profile API can take the path: its full form fits MAX_PATH with the terminator. The API
+// makes the path full in a buffer of that size and, given a longer one, goes on with whatever the buffer
+// held (Wine then writes each key to a file of a garbage name), so the readers and writers below refuse
+// such a path.
+bool FitsProfileApi(const std::wstring& path);
+
 // Writes BaseWimHash, SplitDataHash, SplitNum and Index in that order; stops with 0 at the first failure, and
 // gives 0 too when the file read back does not hold what was written.
 int WriteSplitInf(const std::wstring& baseHash,

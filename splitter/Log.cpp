@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 std::wstring g_logFilePath;
@@ -20,6 +21,8 @@ namespace {
 handles::CriticalSection g_logLock;
 DWORD g_heldThread = 0;  // its lines wait in g_heldLines
 std::vector<std::wstring> g_heldLines;
+std::function<bool(const winutil::FileIdentity&)> g_logTargetRefused;
+winutil::FileIdentity g_logTargetAccepted;  // the file the last line went to, already asked
 
 std::wstring FormatV(const wchar_t* format, va_list args) {
     std::vector<wchar_t> buffer(512);
@@ -47,15 +50,46 @@ const wchar_t* TypeLetter(int type) {
     }
 }
 
+handles::UniqueFile OpenLogAs(DWORD disposition) {
+    return handles::UniqueFile(CreateFileW(g_logFilePath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool TargetAccepted(HANDLE opened) {
+    if (!g_logTargetRefused)
+        return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(opened, &info))
+        return false;
+    const winutil::FileIdentity file = winutil::IdentityOf(info);
+    if (winutil::SameIdentity(file, g_logTargetAccepted))
+        return true;
+    if (g_logTargetRefused(file))
+        return false;
+    g_logTargetAccepted = file;
+    return true;
+}
+
+// An existing log is opened, a missing one is made new, so no file is ever created through a link: a link
+// whose target does not exist yet is neither, and takes no line. What an open reaches must be accepted.
 handles::UniqueFile OpenLog() {
-    handles::UniqueFile h(CreateFileW(g_logFilePath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
-    if (!h)
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        handles::UniqueFile h = OpenLogAs(OPEN_EXISTING);
+        if (!h && GetLastError() == ERROR_FILE_NOT_FOUND) {
+            handles::UniqueFile made = OpenLogAs(CREATE_NEW);
+            // Made by another writer in between: open it as an existing log.
+            if (!made && GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            h = std::move(made);
+        }
+        if (!h || !TargetAccepted(h.Get()))
+            return handles::UniqueFile();
+        LARGE_INTEGER zero = {};
+        SetFilePointerEx(h.Get(), zero, nullptr, FILE_END);
         return h;
-    LARGE_INTEGER zero = {};
-    SetFilePointerEx(h.Get(), zero, nullptr, FILE_END);
-    return h;
+    }
+    return handles::UniqueFile();
 }
 
 void WriteAll(HANDLE h, const std::string& bytes) {
@@ -93,13 +127,31 @@ void PrintLogWithCode(int code, unsigned level, int type, const wchar_t* format,
 
 int BackupLogFile(HANDLE openLog) {
     std::wstring backup = g_logFilePath + L".BAK";
-    if (CopyFileW(g_logFilePath.c_str(), backup.c_str(), FALSE))
+    // The old copy is removed and the new one made new: replacing it would write through a link of that
+    // name. A name that leads to a file the log may not reach is left alone (Wine deletes a link's target).
+    bool copied = false;
+    DWORD error = ERROR_ACCESS_DENIED;
+    handles::UniqueFile old(CreateFileW(backup.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!old || TargetAccepted(old.Get())) {
+        old.Reset();
+        DeleteFileW(backup.c_str());
+        copied = CopyFileW(g_logFilePath.c_str(), backup.c_str(), TRUE) != FALSE;
+        error = GetLastError();
+    }
+    if (copied)
         return 1;
-    DWORD error = GetLastError();
     char line[96];
     wsprintfA(line, "(Error Backup Log File) PrintLog() ErrorCode=%d\r\n", static_cast<int>(error));
     WriteAll(openLog, line);
     return 0;
+}
+
+void SetLogTargetCheck(std::function<bool(const winutil::FileIdentity&)> refused) {
+    handles::Lock lock(g_logLock);
+    g_logTargetRefused = std::move(refused);
+    g_logTargetAccepted = winutil::FileIdentity();
 }
 
 void HoldLogOfThisThread() {

@@ -3,7 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
+
+#include "winutil/Paths.h"
 
 enum LogType : int { kLogInfo = 1, kLogWarning = 2, kLogError = 4 };
 
@@ -29,3 +32,7 @@ void HoldLogOfThisThread();
 void ReleaseHeldLog();
 // Copies the log to its ".BAK" file; on failure writes an error line into the open log.
 int BackupLogFile(HANDLE openLog);
+// Files that no line may reach: the log's name can be a link that leads to one of them, even to one made
+// after the log was accepted, so what each open reaches is asked before a line is written to it. Empty:
+// every file takes the log.
+void SetLogTargetCheck(std::function<bool(const winutil::FileIdentity&)> refused);

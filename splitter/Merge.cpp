@@ -7,6 +7,7 @@
 #include "InfFiles.h"
 #include "Log.h"
 #include "PieceWorker.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ int CMerge::DoMerge(const std::wstring& mergeFolder, const std::wstring& piecePa
         return kInfoReadFailed;
     }
 
-    int result = kSuccess;
+    int result = CheckOutputNames();
+    if (result != kSuccess)
+        return result;
     if (pieceIndex_ == 1) {
         PrintLogMessage(kLogNormal, kLogInfo, L"Merge009 : Initial merge start");
         result = InitialMerge();
@@ -106,6 +109,31 @@ int CMerge::DoMerge(const std::wstring& mergeFolder, const std::wstring& piecePa
         }
     }
     return result;
+}
+
+// Every name the merge makes is checked before the work file is written, so that a refusal leaves nothing
+// behind: a work file without its progress file would make every rerun fail. The naming gives no name that
+// does not fit; the lines name the file as it would be.
+int CMerge::CheckOutputNames() {
+    const auto wouldBe = [&](bool work) {
+        return winutil::JoinPath(mergeFolder_, FileNameOf(MakeMergeFilePath(piecePath_, L".", work)));
+    };
+    if (workPath_.empty()) {
+        PrintLogWithCode(kWorkCopyFailed, kLogNormal, kLogError, L"Merge023 : File file copy error %ls %ls",
+                         piecePath_.c_str(), wouldBe(true).c_str());
+        return kWorkCopyFailed;
+    }
+    if (!FitsProfileApi(progressPath_)) {
+        PrintLogWithCode(kInfoWriteFailed, kLogNormal, kLogError, L"Merge026 : Inf file write error %ls",
+                         progressPath_.c_str());
+        return kInfoWriteFailed;
+    }
+    if (imagePath_.empty()) {
+        PrintLogWithCode(kWorkRenameFailed, kLogNormal, kLogError, L"Merge036 : File rename  error %ls",
+                         workPath_.c_str());
+        return kWorkRenameFailed;
+    }
+    return kSuccess;
 }
 
 int CMerge::InitialMerge() {

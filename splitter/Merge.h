@@ -23,6 +23,9 @@ class CMerge {
     int FinalVerify();
 
   private:
+    // The names of the work, progress and image files, before anything is written.
+    int CheckOutputNames();
+
     DWORD blockSize_;
     unsigned long long pieceSize_;
     std::wstring piecePath_;

@@ -2,6 +2,7 @@
 #include "RunFiles.h"
 
 #include <cwchar>
+#include <cwctype>
 
 #include "CmdParams.h"
 #include "PieceNaming.h"
@@ -48,7 +49,46 @@ bool IsPieceName(std::wstring name, const std::vector<std::wstring>& stems) {
     return false;
 }
 
+// The names the system gives its devices in every folder, alone or before an extension.
+bool IsReservedDeviceName(std::wstring name) {
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.pop_back();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (SamePathText(name, device))
+            return true;
+    }
+    if (name.size() != 4 || !(SamePathText(name.substr(0, 3), L"COM") || SamePathText(name.substr(0, 3), L"LPT")))
+        return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' || digit == L'\u00b3';
+}
+
 }  // namespace
+
+bool NamesDevice(const std::wstring& path) {
+    std::wstring plain = path;
+    for (wchar_t& c : plain) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    const bool deviceNamespace = plain.compare(0, 4, L"\\\\.\\") == 0 || plain.compare(0, 4, L"\\\\?\\") == 0;
+    if (deviceNamespace) {
+        // Only a drive letter's folders and a share's lead to files here, and their names are taken as they
+        // stand ("nul" there is a file of that name); the rest are devices.
+        const std::wstring rest = plain.substr(4);
+        const bool driveFile = rest.size() > 3 && std::iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
+        const bool shareFile = rest.size() > 4 && SamePathText(rest.substr(0, 4), L"UNC\\");
+        return !driveFile && !shareFile;
+    }
+    // A share's names are the server's; elsewhere the system takes these names for its devices.
+    if (plain.compare(0, 2, L"\\\\") == 0)
+        return false;
+    const size_t cut = plain.find_last_of(L'\\');
+    return IsReservedDeviceName(cut == std::wstring::npos ? plain : plain.substr(cut + 1));
+}
 
 bool IsNtOrStreamPath(const std::wstring& path) {
     if (winutil::WithoutPrefix(path).compare(0, 4, L"\\??\\") == 0)
@@ -62,7 +102,10 @@ bool IsNtOrStreamPath(const std::wstring& path) {
 
 PathLocation LocatePath(const std::wstring& path) {
     PathLocation at;
-    at.longPath = winutil::LongPath(FullPath(winutil::WithoutPrefix(path)));
+    // Wine's GetLongPathNameW builds the long path in a buffer of 1,024 characters and overruns it for a
+    // longer path: the process dies and reports success. A path that long is kept as it is spelt.
+    const std::wstring full = FullPath(winutil::WithoutPrefix(path));
+    at.longPath = full.size() < 1024 ? winutil::LongPath(full) : full;
     at.folderPath = winutil::FolderOf(at.longPath);
     size_t cut = at.longPath.find_last_of(L'\\');
     at.name = cut == std::wstring::npos ? at.longPath : at.longPath.substr(cut + 1);
@@ -73,14 +116,17 @@ PathLocation LocatePath(const std::wstring& path) {
 }
 
 void CRunFiles::AddFile(const std::wstring& path) {
-    if (!path.empty())
-        files_.push_back(LocatePath(path));
+    if (path.empty())
+        return;
+    givenFiles_.push_back(path);
+    files_.push_back(LocatePath(path));
 }
 
 void CRunFiles::AddPieces(const std::wstring& named, const std::wstring& folder) {
     if (named.empty() || folder.empty())
         return;
     PieceSet set;
+    set.folderAsGiven = folder;
     // Without a trailing separator, so that its long path compares with the folder part of another path.
     set.folder = LocatePath(winutil::WithoutTrailingSeparators(folder));
     for (const std::wstring& name : {FileNameOf(named), LocatePath(named).name}) {
@@ -111,6 +157,27 @@ bool CRunFiles::Names(const std::wstring& path) const {
     for (const PieceSet& set : pieceSets_) {
         if (InFolder(target, set.folder.file, set.folder.longPath) && IsPieceName(target.name, set.stems))
             return true;
+    }
+    return false;
+}
+
+bool CRunFiles::Holds(const FileIdentity& file) const {
+    for (const std::wstring& path : givenFiles_) {
+        if (SameIdentity(winutil::IdentityOf(path), file))
+            return true;
+    }
+    for (const PieceSet& set : pieceSets_) {
+        for (const std::wstring& stem : set.stems) {
+            WIN32_FIND_DATAW found;
+            handles::UniqueFind find(FindFirstFileW(JoinPath(set.folderAsGiven, stem + L"*").c_str(), &found));
+            if (!find)
+                continue;
+            do {
+                if (IsPieceName(found.cFileName, set.stems) &&
+                    SameIdentity(winutil::IdentityOf(JoinPath(set.folderAsGiven, found.cFileName)), file))
+                    return true;
+            } while (FindNextFileW(find.Get(), &found));
+        }
     }
     return false;
 }

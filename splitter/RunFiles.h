@@ -27,6 +27,11 @@ PathLocation LocatePath(const std::wstring& path);
 // other spellings of a file still to be made do not show.
 bool IsNtOrStreamPath(const std::wstring& path);
 
+// True when the path names a device rather than a file: anything in the "\\.\" or "\\?\" namespace but a
+// drive letter's or a share's files (a disk "\\.\PhysicalDrive0", a volume "\\.\C:" or
+// "\\?\Volume{...}", a pipe, a port), or a local name the system takes for a device ("NUL", "com1.log").
+bool NamesDevice(const std::wstring& path);
+
 class CRunFiles {
   public:
     // A file of the run, named as the run names it; it may exist or be still to be made.
@@ -36,12 +41,17 @@ class CRunFiles {
     void AddPieces(const std::wstring& named, const std::wstring& folder);
     // True when writing to the path would write to one of the files.
     bool Names(const std::wstring& path) const;
+    // True when the file is one of the files as they are now, pieces made since included: what a link
+    // leads to is known only once it is opened.
+    bool Holds(const winutil::FileIdentity& file) const;
 
   private:
     struct PieceSet {
         PathLocation folder;
+        std::wstring folderAsGiven;
         std::vector<std::wstring> stems;  // piece names up to and with their last ".", as given and long
     };
+    std::vector<std::wstring> givenFiles_;
     std::vector<PathLocation> files_;
     std::vector<PieceSet> pieceSets_;
 };

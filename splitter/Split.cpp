@@ -11,12 +11,22 @@
 #include "Log.h"
 #include "PieceNaming.h"
 #include "PieceWorker.h"
+#include "RunFiles.h"
+#include "winutil/Handles.h"
 #include "winutil/Paths.h"
 
 namespace {
 
 int CheckOutputFolder(const std::wstring& folder) {
     return CheckFolder(folder, L"Split006 : Dir not found %ls", L"Split007 : Specified dir is not dir %ls");
+}
+
+// True when the file can be made new: it is made and deleted again at once, on close. The hash file is
+// written after every piece, so a name that the system refuses must show before the first one.
+bool CanBeMade(const std::wstring& path) {
+    handles::UniqueFile probe(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return probe.Valid();
 }
 
 }  // namespace
@@ -96,6 +106,39 @@ int CSplit::PrepareSplit() {
         pieces_.push_back(piece);
         if (i == end_)
             break;  // the end may be the largest unsigned value
+    }
+    return CheckOutputNames();
+}
+
+// Every name the run makes is checked before the first piece is written, so that a refusal leaves nothing
+// behind: a piece without its info file would make every rerun fail.
+int CSplit::CheckOutputNames() {
+    for (const CSplitInf& piece : pieces_) {
+        if (piece.GetSplitFilePath().empty()) {
+            // Named in the line as it would be; the naming gives no name that does not fit.
+            const std::wstring name = FileNameOf(MakeSplitFilePath(imagePath_, L".", piece.m_index));
+            PrintLogWithCode(kOpenFailed, kLogNormal, kLogError, L"Split015 : Open Error %ls",
+                             winutil::JoinPath(splitFolder_, name).c_str());
+            return kOpenFailed;
+        }
+        if (!FitsProfileApi(piece.GetInfFilePath())) {
+            PrintLogWithCode(kInfoWriteFailed, kLogNormal, kLogError, L"Split030 : Inf file write error %ls",
+                             piece.GetInfFilePath().c_str());
+            return kInfoWriteFailed;
+        }
+    }
+    if (hashFilePath_.empty())
+        return kSuccess;
+    // Not a file of the set (a piece or an info file of any index, by any spelling), not a device, and a
+    // name the system makes as a file.
+    CRunFiles set;
+    set.AddFile(imagePath_);
+    set.AddPieces(imagePath_, splitFolder_);
+    if (set.Names(hashFilePath_) || NamesDevice(hashFilePath_) || NamesDevice(winutil::FullPath(hashFilePath_)) ||
+        !CanBeMade(hashFilePath_)) {
+        PrintLogWithCode(kHashFileWriteFailed, kLogNormal, kLogError, L"Split031 : Hash file write error %ls",
+                         hashFilePath_.c_str());
+        return kHashFileWriteFailed;
     }
     return kSuccess;
 }

@@ -66,6 +66,8 @@ class CSplit {
     unsigned PieceCount() const { return pieceCount_; }
 
   private:
+    // The names of the pieces, their info files and the hash file, before anything is written.
+    int CheckOutputNames();
     int SplitPass(std::wstring* imageDigest, CBackgroundTask* verification);
     int VerifyPieces(DWORD bufferSize);
 

@@ -48,21 +48,18 @@ size_t RootLength(const std::wstring& path) {
 std::wstring FullPath(const std::wstring& path) {
     if (path.empty())
         return path;
-    // The size asked for first can grow before the second call only if the current folder changes, so a
-    // second try covers it.
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    for (int attempt = 0; attempt < 2 && size != 0; ++attempt) {
-        std::wstring full(size, L'\0');
-        const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-        if (length == 0)
-            break;
-        if (length < size) {
-            full.resize(length);
-            return full;
-        }
-        size = length;
-    }
-    return path;
+    // One call with room for the longest path there is, never a call that asks for the size: Wine 8's
+    // GetFullPathNameW, asked for the size of a drive-relative path ("X:name" with an "=X:" folder of some
+    // lengths), faults while it holds the process lock, and the process hangs. The buffer is 32,767
+    // characters, not 32,768: its size in bytes must fit the 16 bits of a counted string, and Wine 8 reads
+    // 65,536 bytes as none at all, which is asking for the size again.
+    const DWORD size = 32767;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return full;
 }
 
 bool ExistingLongPath(const std::wstring& path, std::wstring* longPath) {

@@ -160,6 +160,31 @@ TEST(CmdParams, PathValuesAreMadeFullAgainstTheCurrentFolders) {
         p.GetParameterString());
 }
 
+// A stream name, or the NT spelling, in any file or folder value reaches a stream of whatever file the rest
+// names: the command line is invalid. A drive-relative value's colon is its drive's. The log's value is
+// refused before the log is switched on, not here.
+TEST(CmdParams, StreamNamesInPathValuesAreInvalid) {
+    const std::pair<const wchar_t*, int> cases[] = {
+        // A stream of the named file, or the file itself through a stream name.
+        {L"/WimFile:C:\\img\\install.wim:s", 1},
+        {L"/SplitDir:D:\\out:s", 1},
+        {L"/HashFile:C:\\img\\install.wim:s", 1},
+        {L"/HashFile:h.sha::$DATA", 1},
+        {L"/SplitFile:Q:p.tzr:s", 1},
+        {L"/WimDir:\\\\?\\C:\\m:s", 1},
+        // The NT spelling.
+        {L"/WimDir:\\??\\C:\\m", 1},
+        // The drive's own colon.
+        {L"/HashFile:Q:h.sha", 0},
+        {L"/WimDir:Q:", 0},
+        {L"/SplitFile:\\\\?\\C:\\p.tzr", 0},
+        // The log is refused before it is switched on.
+        {L"/log:C:\\l:og.txt", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, ParseArgs({L"/S", c.first}).error) << testsupport::Wide2Utf8(c.first);
+}
+
 TEST(CmdParams, IsNumber) {
     EXPECT_TRUE(IsNumber(L""));
     EXPECT_TRUE(IsNumber(L"0123456789"));

@@ -117,19 +117,26 @@ void RestoreTree(const std::wstring& folder, const TreeBytes& before, const Tree
     }
 }
 
-// A folder as Wine reaches it through drive Z:, the root of the Unix file system: a second drive letter for
-// every folder (a letter defined for a folder, as subst does, does not reach its files under Wine). Empty
-// when it cannot be told.
-std::wstring ThroughDriveZ(const std::wstring& folder) {
+// The Unix path of a file or folder under Wine (the folder must exist); empty elsewhere.
+std::wstring UnixPathOf(const std::wstring& path) {
     using UnixFileName = char*(CDECL*)(const wchar_t*);
     const auto unixFileName = reinterpret_cast<UnixFileName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* name = unixFileName ? unixFileName(folder.c_str()) : nullptr;
+    char* name = unixFileName ? unixFileName(path.c_str()) : nullptr;
     if (!name)
         return L"";
     const std::wstring unixPath = testsupport::Narrow2Wide(name);
     HeapFree(GetProcessHeap(), 0, name);
-    return unixPath.empty() || unixPath[0] != L'/' ? L"" : L"Z:" + Replace(unixPath, L"/", L"\\");
+    return unixPath.empty() || unixPath[0] != L'/' ? L"" : unixPath;
+}
+
+// A folder as Wine reaches it through drive Z:, the root of the Unix file system: a second drive letter for
+// every folder (a letter defined for a folder, as subst does, does not reach its files under Wine). Wine
+// names drive C:'s files through its "dosdevices\c:" link, whose colon would read as a stream name; its
+// target "drive_c" is taken instead. Empty when it cannot be told.
+std::wstring ThroughDriveZ(const std::wstring& folder) {
+    const std::wstring unixPath = UnixPathOf(folder);
+    return unixPath.empty() ? L"" : L"Z:" + Replace(Replace(unixPath, L"/dosdevices/c:/", L"/drive_c/"), L"/", L"\\");
 }
 
 // A drive's own current folder, kept in its "=X:" variable as a command prompt keeps it, for the programs
@@ -147,14 +154,84 @@ class DriveCurrentFolder {
     const wchar_t* variable_;
 };
 
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The Unix name of a file in an existing folder, as a word of a shell command: without blanks or quotes;
+// empty when there is none.
+std::wstring UnixNameOf(const std::wstring& path) {
+    const std::wstring folder = UnixPathOf(winutil::FolderOf(path));
+    const std::wstring name = folder.empty() ? L"" : folder + L"/" + path.substr(path.rfind(L'\\') + 1);
+    return name.find_first_of(L" \"'$`\\") == std::wstring::npos ? name : L"";
+}
+
+// Runs a shell command under Wine, which starts a Unix program by its path through drive Z: and splits its
+// command line as Windows programs do. Wine can neither wait for it nor report its exit code, so the
+// command makes a marker file once it succeeded, and this waits up to 30 seconds for it.
+bool RunUnixCommand(const std::wstring& command, const std::wstring& marker) {
+    const std::wstring unixMarker = UnixNameOf(marker);
+    if (unixMarker.empty())
+        return false;
+    std::wstring line = L"Z:\\bin\\sh -c \"" + command + L" && touch " + unixMarker + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 600; ++i) {
+        if (testsupport::FileExists(marker))
+            return DeleteFileW(marker.c_str()) != FALSE;
+        Sleep(50);
+    }
+    return false;
+}
+
+// A symbolic link to a file that need not exist, the target named relative to the link's folder with "/"
+// between its parts. Wine's CreateSymbolicLinkW makes nothing, though it reports success, so under Wine a
+// Unix link is made by ln, which Wine follows as Windows follows its own links.
+bool MakeFileLink(const std::wstring& link, const std::wstring& target) {
+    if (!UnderWine()) {
+        // Newer than XP: looked up. Unprivileged creation (0x2) needs developer mode.
+        using CreateLink = BOOLEAN(WINAPI*)(const wchar_t*, const wchar_t*, DWORD);
+        const auto createLink = reinterpret_cast<CreateLink>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+        return createLink && createLink(link.c_str(), Replace(target, L"/", L"\\").c_str(), 0x2);
+    }
+    const std::wstring unixLink = UnixNameOf(link);
+    return !unixLink.empty() && target.find_first_of(L" \"'$`\\") == std::wstring::npos &&
+           RunUnixCommand(L"ln -s " + target + L" " + unixLink, link + L".made");
+}
+
+// Removes a link made by MakeFileLink, never its target: Wine's DeleteFileW deletes a link's target.
+bool RemoveFileLink(const std::wstring& link) {
+    if (!UnderWine())
+        return DeleteFileW(link.c_str()) != FALSE;
+    const std::wstring unixLink = UnixNameOf(link);
+    return !unixLink.empty() && RunUnixCommand(L"rm " + unixLink, link + L".removed");
+}
+
+// A new folder in the parent whose full path is exactly `length` characters long.
+std::wstring FolderOfLength(const std::wstring& parent, size_t length, wchar_t fill) {
+    const std::wstring folder = parent + L"\\" + std::wstring(length - parent.size() - 1, fill);
+    EXPECT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+    return folder;
+}
+
 class HarluneExe : public ::testing::Test {
   protected:
     // Runs the program with "{dir}" in the arguments standing for the test's folder; checks the console.
-    testsupport::RunResult Run(const std::wstring& args, DWORD expectedExit, const std::wstring& currentFolder = L"") {
+    // The deadline ends a run that hangs: it is killed and fails its exit code.
+    testsupport::RunResult Run(const std::wstring& args,
+                               DWORD expectedExit,
+                               const std::wstring& currentFolder = L"",
+                               DWORD deadlineMs = 120000) {
         testsupport::RunOptions options;
         options.currentFolder = currentFolder;
         options.captureOutput = true;
-        options.timeoutMs = 120000;
+        options.timeoutMs = deadlineMs;
         auto r = testsupport::RunProgram(testsupport::ProgramPath(L"splitter/Harlune.exe"),
                                          Replace(args, L"{dir}", dir_.Path()), options);
         EXPECT_TRUE(r.started);
@@ -187,6 +264,9 @@ TEST_F(HarluneExe, CommandLineTable) {
         {L"/S /loglevel:", 30, {L"E(30) Main003 : Invalid parameter"}},
         {L"/S /WimFile:{dir}\\a /WIMFILE:{dir}\\b", 30, {L"E(30) Main003 : Invalid parameter"}},
         {L"/S /WimFile:{dir}\\My Images\\a.wim", 30, {L"E(30) Main003 : Invalid parameter"}},
+        {L"/S /WimFile:{dir}\\a.wim /SplitDir:{dir} /index:all /HashFile:{dir}\\a.wim:s",
+         30,
+         {L"E(30) Main003 : Invalid parameter"}},
         {L"/M", 30, {L"E(30) Main005 : Invalid parameter for Merge", L"E Main009 : END : ExitCode 30"}},
         {L"/M /SplitFile:{dir}\\a.tzr",
          30,
@@ -607,6 +687,248 @@ TEST_F(HarluneExe, RelativeFoldersLeadWhereTheyNameOnSplitAndMerge) {
         const auto rebuilt = merged.find(lands + L"recovery.wim");
         EXPECT_TRUE(rebuilt != merged.end() && rebuilt->second == image);
         RestoreTree(root, before, merged);
+    }
+}
+
+// A stream name in any path writes into, or reads, a stream of the file the rest names, the user's image
+// too: refused as an invalid command line before anything is written.
+TEST_F(HarluneExe, StreamNamesInAnyPathAreRefused) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 13)));
+    for (const wchar_t* folder : {L"out", L"out2", L"merged"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /HashFile:{dir}\\out\\install.sha", 0);
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2 /index:all";
+    const std::wstring cases[] = {
+        split + L" /HashFile:{dir}\\install.wim:s",
+        split + L" /HashFile:{dir}\\out2\\install.sha::$DATA",
+        L"/Split /WimFile:{dir}\\install.wim:s /SplitDir:{dir}\\out2 /index:all",
+        L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2:s /index:all",
+        L"/Merge /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged:s",
+        L"/Merge /SplitFile:{dir}\\out\\install.tzr:s /WimDir:{dir}\\merged",
+        L"/Check /SplitFile:{dir}\\out\\install.tzr /HashFile:{dir}\\out\\install.sha:s",
+    };
+    const TreeBytes before = ReadTree(dir_.Path());
+    for (const std::wstring& args : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(args));
+        Run(args, 30);
+        const TreeBytes after = ReadTree(dir_.Path());
+        EXPECT_EQ(Lines{}, TreeChanges(before, after));
+        RestoreTree(dir_.Path(), before, after);
+    }
+}
+
+// A device is no log: refused before anything is opened. Only names that lead to no device here are run;
+// the rule itself is tested with real device names where the value is read.
+TEST_F(HarluneExe, LogNamingADeviceIsRefused) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 14)));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"out").c_str(), nullptr));
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /log:";
+    for (const wchar_t* log : {L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\h.log",
+                               L"\\\\?\\GLOBALROOT\\Device\\HarluneNoSuchDevice\\h.log"}) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(log));
+        Run(split + log, 30);
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
+    }
+}
+
+// A link named as the log, or as its ".BAK" copy, whose target is a file of the run still to be made, or
+// made during the run: no line and no copy of the log reaches that file, and the run goes on as without
+// the link. (Under Wine a link's target that does not exist cannot be told from a missing file, so the
+// ".BAK" copy is not made then; on Windows the link itself is replaced.)
+TEST_F(HarluneExe, LogThroughALinkNeverReachesAFileOfTheRun) {
+    const std::string image = PatternBytes(100000, 15);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    ASSERT_TRUE(CreateDirectoryW((dir_ / L"out").c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all", 0);
+    const std::wstring split =
+        L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out2 /index:all /HashFile:{dir}\\out2\\install.sha";
+    const std::wstring merge = L"/Merge /SplitFile:{dir}\\out\\install.tzr /WimDir:{dir}\\merged";
+    struct Case {
+        std::wstring args;
+        const wchar_t* target;  // below the test's folder
+        bool fullLog;           // the log is at its size limit, so the first line copies it to ".BAK"
+        DWORD exit;
+    };
+    const Case cases[] = {
+        // The log's own name.
+        {merge, L"out/install.002", false, 1},  // a piece of the set, for a later merge
+        {merge, L"merged/install.tmp", false, 1},
+        {merge, L"merged/install.tmp.inf", false, 1},
+        {merge, L"merged/install.wim", false, 1},
+        {split, L"out2/install.tzr", false, 0},
+        {split, L"out2/install.tzr.inf", false, 0},
+        {split, L"out2/install.sha", false, 0},
+        // Its ".BAK" copy.
+        {split, L"out2/install.tzr", true, 0},
+        {merge, L"merged/install.wim", true, 1},
+    };
+    const std::string fullLog(1048576 - 10, 'x');
+    std::vector<std::wstring> links;
+    for (const Case& c : cases) {
+        // Each case has names of its own: the links of a case before can outlive it.
+        const std::wstring log = dir_ / (L"h" + std::to_wstring(links.size()) + L".log");
+        const std::wstring link = c.fullLog ? log + L".BAK" : log;
+        SCOPED_TRACE(testsupport::Wide2Utf8(c.args) + " " + testsupport::Wide2Utf8(link) + " -> " +
+                     testsupport::Wide2Utf8(c.target));
+        for (const wchar_t* folder : {L"out2", L"merged"})
+            ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+        ASSERT_TRUE(MakeFileLink(link, c.target)) << "no link could be made";
+        links.push_back(link);
+        if (c.fullLog) {
+            ASSERT_TRUE(WriteFileBytes(log, fullLog));
+        }
+        Run(c.args + L" /log:" + log, c.exit);
+
+        if (c.exit == 0) {
+            EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out2"));
+            std::string piece;
+            EXPECT_TRUE(ReadFileBytes(dir_ / L"out2\\install.tzr", &piece) && piece == image);
+        } else {
+            EXPECT_EQ(Lines{L"install.wim"}, FilesIn(dir_ / L"merged"));
+            std::string rebuilt;
+            EXPECT_TRUE(ReadFileBytes(dir_ / L"merged\\install.wim", &rebuilt) && rebuilt == image);
+        }
+        EXPECT_EQ((Lines{L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out"));
+        if (c.fullLog) {
+            // The old lines are kept, in the log or its copy, and the run's lines follow.
+            std::string bytes;
+            EXPECT_TRUE((ReadFileBytes(log, &bytes) && bytes.compare(0, fullLog.size(), fullLog) == 0) ||
+                        (ReadFileBytes(log + L".BAK", &bytes) && bytes == fullLog));
+            const Lines lines = LogLines(log);
+            EXPECT_TRUE(!lines.empty() &&
+                        LogMessage(lines.back()) == L"Main008 : END : ExitCode " + std::to_wstring(c.exit));
+        }
+        for (const wchar_t* folder : {L"out2", L"merged"})
+            ASSERT_TRUE(testsupport::RemoveTree(dir_ / folder));
+    }
+    for (const std::wstring& link : links)
+        EXPECT_TRUE(RemoveFileLink(link));
+}
+
+// Every name a run makes is checked against the length it is written with before the first piece or the
+// work file: a refused run leaves nothing behind, so the run for a shorter folder is not blocked by
+// leftovers. The info and progress files go through the profile API, which takes names of up to 259
+// characters; the pieces and merge files are named within that limit too.
+TEST_F(HarluneExe, NamesTooLongAreRefusedBeforeAnythingIsWritten) {
+    const std::string image = PatternBytes(100000, 16);
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", image));
+    // The profile API, given a longer name, went on with a garbage one: files of such names appeared in the
+    // current folder.
+    for (const wchar_t* folder : {L"pieces", L"current"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    Run(L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\pieces /index:all", 0);
+    struct Case {
+        bool split;
+        size_t folderLength;  // "install.tzr", "install.tmp" and "install.wim" add 12, ".inf" 4 more
+        DWORD exit;
+        const wchar_t* line;  // the third log line: "{folder}" is the folder
+    };
+    const Case cases[] = {
+        {true, 243, 0, L"I Split014 : START INDEX 1  POS = 0"},
+        {true, 244, 906, L"E(906) Split030 : Inf file write error {folder}\\install.tzr.inf"},
+        {true, 247, 906, L"E(906) Split030 : Inf file write error {folder}\\install.tzr.inf"},
+        {true, 248, 901, L"E(901) Split015 : Open Error {folder}\\install.tzr"},
+        {false, 243, 1, L"I Merge009 : Initial merge start"},
+        {false, 244, 906, L"E(906) Merge026 : Inf file write error {folder}\\install.tmp.inf"},
+        {false, 247, 906, L"E(906) Merge026 : Inf file write error {folder}\\install.tmp.inf"},
+        {false, 248, 908, L"E(908) Merge023 : File file copy error {dir}\\pieces\\install.tzr {folder}\\install.tmp"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring folder = FolderOfLength(dir_.Path(), c.folderLength, c.split ? L's' : L'm');
+        SCOPED_TRACE((c.split ? "split into a folder of " : "merge into a folder of ") +
+                     std::to_string(c.folderLength));
+        ASSERT_EQ(c.folderLength, folder.size());
+        DeleteFileW(Log().c_str());
+        const std::wstring args = c.split ? L"/Split /WimFile:{dir}\\install.wim /SplitDir:" + folder +
+                                                L" /index:all /HashFile:" + folder + L"\\install.sha"
+                                          : L"/Merge /SplitFile:{dir}\\pieces\\install.tzr /WimDir:" + folder;
+        Run(args + L" /log:{dir}\\h.log", c.exit, dir_ / L"current");
+        const Lines entries = LogEntries(Log());
+        ASSERT_GE(entries.size(), 3u);
+        EXPECT_EQ(Replace(Replace(c.line, L"{folder}", folder), L"{dir}", dir_.Path()), entries[2]);
+        Lines made;
+        if (c.exit == 0)
+            made = {L"install.sha", L"install.tzr", L"install.tzr.inf"};
+        if (c.exit == 1)
+            made = {L"install.wim"};
+        EXPECT_EQ(made, FilesIn(folder));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"current"));
+    }
+    std::string rebuilt;
+    EXPECT_TRUE(ReadFileBytes(std::wstring(L"\\\\?\\") + dir_.Path() + L"\\" +
+                                  std::wstring(243 - dir_.Path().size() - 1, L'm') + L"\\install.wim",
+                              &rebuilt) &&
+                rebuilt == image);
+}
+
+// A hash file that the run cannot make is refused before the first piece: a folder, a file of the set by
+// any spelling, a name the file system rejects. Nothing is left, so the corrected run succeeds.
+TEST_F(HarluneExe, HashFileThatCannotBeMadeIsRefusedBeforeAnyPiece) {
+    ASSERT_TRUE(WriteFileBytes(dir_ / L"install.wim", PatternBytes(100000, 17)));
+    for (const wchar_t* folder : {L"out", L"current"})
+        ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
+    const std::wstring split = L"/Split /WimFile:{dir}\\install.wim /SplitDir:{dir}\\out /index:all /log:{dir}\\h.log ";
+    const std::wstring cases[] = {
+        L"/HashFile:{dir}\\out",
+        L"/HashFile:{dir}\\out\\install.tzr.inf",
+        L"/HashFile:{dir}\\out\\INSTALL.TZR",
+        L"/HashFile:{dir}\\out\\install.tzr.inf.",  // the file system drops the trailing dot
+        L"/HashFile:{dir}\\out\\install.002",       // a piece of the set, which another run makes
+        L"/HashFile:{dir}\\out\\a*b",
+        L"\"/HashFile:{dir}\\out\\ \"",
+        L"\"/HashFile: \"",
+        L"/HashFile:{dir}\\out\\" + std::wstring(30000, L'h'),
+    };
+    for (const std::wstring& hashFile : cases) {
+        SCOPED_TRACE(testsupport::Wide2Utf8(hashFile.substr(0, 100)));
+        DeleteFileW(Log().c_str());
+        Run(split + hashFile, 907, dir_ / L"current");
+        const Lines entries = LogEntries(Log());
+        ASSERT_GE(entries.size(), 3u);
+        EXPECT_EQ(0u, entries[2].find(L"E(907) Split031 : Hash file write error "))
+            << testsupport::Wide2Utf8(entries[2]);
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"out"));
+        EXPECT_EQ(Lines{}, FilesIn(dir_ / L"current"));
+    }
+    Run(split + L"/HashFile:{dir}\\out\\install.sha", 0);
+    EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(dir_ / L"out"));
+}
+
+// A drive-relative value ("Z:name") is made full against the drive's own current folder, whatever that
+// folder's length: some lengths made the system's size query fault while it held the process lock, and
+// the run never ended. The current folder is on another drive.
+TEST_F(HarluneExe, DriveRelativeValuesAtEveryLengthOfTheDrivesFolder) {
+    // Folders of those lengths exist only near the root of Z:, which is the Unix root under Wine.
+    std::wstring base;
+    for (unsigned attempt = 0; attempt < 100 && base.empty(); ++attempt) {
+        wchar_t name[32];
+        swprintf(name, 32, L"Z:\\tmp\\hz%08x", GetTickCount() * 7919u + GetCurrentProcessId() * 31u + attempt);
+        if (CreateDirectoryW(name, nullptr))
+            base = name;
+    }
+    ASSERT_FALSE(base.empty()) << "no folder could be made in Z:\\tmp";
+    struct RemovedAtEnd {
+        std::wstring folder;
+        ~RemovedAtEnd() { testsupport::RemoveTree(folder); }
+    } removed{base};
+    const std::string image = PatternBytes(100000, 18);
+    for (size_t length = 20; length <= 33; ++length) {
+        SCOPED_TRACE("=Z: of " + std::to_string(length) + " characters");
+        const std::wstring folder = base + L"\\" + std::wstring(length - base.size() - 1, L'd');
+        ASSERT_EQ(length, folder.size());
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((folder + L"\\out").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((folder + L"\\merged").c_str(), nullptr));
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\install.wim", image));
+        const DriveCurrentFolder zFolder(L"=Z:", folder);
+        Run(L"/Split /WimFile:Z:install.wim /SplitDir:Z:out /index:all /HashFile:Z:out\\install.sha /log:Z:h.log", 0,
+            L"C:\\", 60000);
+        EXPECT_EQ((Lines{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(folder + L"\\out"));
+        Run(L"/Merge /SplitFile:Z:out\\install.tzr /WimDir:Z:merged /log:Z:h.log", 1, L"C:\\", 60000);
+        std::string rebuilt;
+        EXPECT_TRUE(ReadFileBytes(folder + L"\\merged\\install.wim", &rebuilt) && rebuilt == image);
+        const Lines entries = LogEntries(folder + L"\\h.log");
+        EXPECT_TRUE(!entries.empty() && entries.back() == L"I Main008 : END : ExitCode 1");
     }
 }
 

@@ -222,7 +222,10 @@ TEST(FileService, CopyAppendsTheWholeSource) {
 class LogTest : public ::testing::Test {
   protected:
     void SetUp() override { Configure(L"", 0); }
-    void TearDown() override { Configure(L"", 0); }
+    void TearDown() override {
+        Configure(L"", 0);
+        SetLogTargetCheck(nullptr);
+    }
     void Configure(const std::wstring& path, unsigned level) {
         g_logFilePath = path;
         g_logProgramName = path.empty() ? L"" : L"Harlune";
@@ -297,6 +300,60 @@ TEST_F(LogTest, FailedBackupKeepsTheLogGrowing) {
     std::string rest = bytes.substr(old.size());
     EXPECT_EQ(0u, rest.find("(Error Backup Log File) PrintLog() ErrorCode=")) << rest;
     EXPECT_NE(std::string::npos, rest.find("Harlune I : kept\r\n")) << rest;
+}
+
+// A name that leads elsewhere (a hard link here, as any link would): a line goes only to a file the check
+// accepts, and the file it refuses keeps its bytes, whether the log's own name or its ".BAK" leads there.
+TEST_F(LogTest, NoLineReachesAFileTheCheckRefuses) {
+    const std::wstring piece = dir_ / L"install.tzr";
+    ASSERT_TRUE(WriteFileBytes(piece, "piece"));
+    const winutil::FileIdentity pieceFile = winutil::IdentityOf(piece);
+    ASSERT_TRUE(pieceFile.known);
+    SetLogTargetCheck(
+        [pieceFile](const winutil::FileIdentity& file) { return winutil::SameIdentity(file, pieceFile); });
+    const std::wstring pointer = dir_ / L"pointer.log";
+    ASSERT_TRUE(CreateHardLinkW(pointer.c_str(), piece.c_str(), nullptr));
+    Configure(pointer, 1);
+    PrintLogMessage(kLogNormal, kLogInfo, L"never in the piece");
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(piece, &bytes));
+    EXPECT_EQ("piece", bytes);
+
+    const std::wstring log = dir_ / L"h.log";
+    Configure(log, 1);
+    PrintLogMessage(kLogNormal, kLogInfo, L"a log of its own");
+    EXPECT_EQ(L"Harlune I : a log of its own", LogLines(log).at(0).substr(22));
+
+    // At the size limit: the ".BAK" name leads to the piece, so no copy is made and the lines go on.
+    const std::string old(1048576 - 10, 'x');
+    ASSERT_TRUE(WriteFileBytes(log, old));
+    ASSERT_TRUE(CreateHardLinkW((log + L".BAK").c_str(), piece.c_str(), nullptr));
+    PrintLogMessage(kLogNormal, kLogInfo, L"kept");
+    ASSERT_TRUE(ReadFileBytes(piece, &bytes));
+    EXPECT_EQ("piece", bytes);
+    ASSERT_TRUE(ReadFileBytes(log, &bytes));
+    EXPECT_EQ(0u, bytes.find(old));
+    EXPECT_NE(std::string::npos, bytes.find("(Error Backup Log File) PrintLog() ErrorCode=", old.size()));
+    EXPECT_NE(std::string::npos, bytes.find("Harlune I : kept\r\n", old.size()));
+}
+
+// The ".BAK" copy replaces the name, not the file it leads to: an old copy that is another name of some
+// file (a link) leaves that file as it was.
+TEST_F(LogTest, RotationReplacesTheBakNameNotTheFileItLeadsTo) {
+    const std::wstring log = dir_ / L"h.log";
+    const std::wstring other = dir_ / L"other.txt";
+    ASSERT_TRUE(WriteFileBytes(other, "someone's file"));
+    ASSERT_TRUE(CreateHardLinkW((log + L".BAK").c_str(), other.c_str(), nullptr));
+    const std::string old(1048576 - 10, 'x');
+    ASSERT_TRUE(WriteFileBytes(log, old));
+    Configure(log, 1);
+    PrintLogMessage(kLogNormal, kLogInfo, L"rotated");
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(other, &bytes));
+    EXPECT_EQ("someone's file", bytes);
+    ASSERT_TRUE(ReadFileBytes(log + L".BAK", &bytes));
+    EXPECT_TRUE(bytes == old);
+    EXPECT_EQ(L"Harlune I : rotated", LogLines(log).at(0).substr(22));
 }
 
 }  // namespace

@@ -226,10 +226,10 @@ TEST_F(SmallImage, HashFileIsNeverLeftHalfWritten) {
     EXPECT_EQ("someone else's", kept);  // a refused name is never deleted
     ASSERT_TRUE(DeleteFileW(HashFile().c_str()));
 
-    // Through the split: a folder in the hash file's place fails the run at the end with 907.
+    // Through the split: a folder in the hash file's place fails the run with 907 before any piece.
     ASSERT_TRUE(CreateDirectoryW(HashFile().c_str(), nullptr));
     EXPECT_EQ(kHashFileWriteFailed, Split({0}));
-    EXPECT_EQ((Names{L"install.sha", L"install.tzr", L"install.tzr.inf"}), FilesIn(SplitDir()));
+    EXPECT_EQ(Names{L"install.sha"}, FilesIn(SplitDir()));
     EXPECT_FALSE(FileExists(HashFile()));
 }
 

@@ -58,6 +58,10 @@ TEST(WinUtilPaths, FullPathResolvesAgainstTheCurrentFolderAndEachDrivesOwn) {
     CurrentFolders folders(current, L"=Q:", L"Q:\\o");
     const std::wstring drive = current.substr(0, 2);
     const std::wstring longName(300, L'n');
+    // Made full, the first is the longest path a counted string holds (32,766 characters); the second is one
+    // longer, which no system call can take.
+    const std::wstring longest(32766 - current.size() - 1, L'n');
+    const std::wstring tooLong = longest + L"n";
     struct Case {
         std::wstring path;
         std::wstring full;
@@ -77,6 +81,8 @@ TEST(WinUtilPaths, FullPathResolvesAgainstTheCurrentFolderAndEachDrivesOwn) {
         {L"\\\\?\\D:\\a\\b", L"\\\\?\\D:\\a\\b"},
         {L"\\\\server\\share\\a\\..\\b", L"\\\\server\\share\\b"},
         {longName, current + L"\\" + longName},  // beyond MAX_PATH
+        {longest, current + L"\\" + longest},
+        {tooLong, tooLong},
         {L"", L""},
     };
     // Whether a bare drive's folder ends in a separator differs between systems; it names the same folder.
