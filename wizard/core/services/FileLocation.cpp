@@ -115,7 +115,7 @@ bool GetHelpFilePath(DWORD topic, std::wstring* path) {
         return false;
     };
     std::wstring programFolder;
-    if (ProgramFolder(self, &programFolder) && tryIndex(programFolder + L"\\Help.ini"))
+    if (ProgramFolder(self, &programFolder) && tryIndex(winutil::PathInFolder(programFolder, L"Help.ini")))
         return true;
     std::wstring installFolder;
     if (!InstallFolder(L"GetHelpFilePath", &installFolder)) {
