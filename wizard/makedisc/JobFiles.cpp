@@ -97,7 +97,7 @@ bool WalkListedBootImage(const std::wstring& folder,
 std::wstring WalkedPath(const std::wstring& folder, const std::wstring& root, const std::wstring& path) {
     if (root.empty())
         return std::wstring();
-    // A drive's root keeps its separator ("C:\\"); below any other folder the names start after one.
+    // A drive's root keeps its separator ("C:\"); below any other folder the names start after one.
     const std::wstring prefix = root.back() == L'\\' ? root : root + L'\\';
     if (path.size() <= prefix.size() || !winutil::SamePathText(path.substr(0, prefix.size()), prefix))
         return std::wstring();
@@ -381,7 +381,7 @@ bool WriteBrnFilesInfo_Files(CJobFile* listFile,
         Log(kWriteFiles, LogHexPath(GetLastError(), pattern));
         return false;
     }
-    // The folder with the separator its entries' names follow: "C:\\data\\", or "C:\\" at a drive's root.
+    // The folder with the separator its entries' names follow: "C:\data\", or "C:\" at a drive's root.
     const std::wstring base = winutil::PathInFolder(currentFolder, L"");
     const size_t rootLength = winutil::TrimmedFolder(rootFolder).size();
     std::wstring path;

@@ -17,7 +17,7 @@ std::wstring ReadIndexValue(const std::wstring& indexFile, const wchar_t* sectio
     return value;
 }
 
-// The text before the last "\\": the language candidates are spelt from it as the index file's folder
+// The text before the last "\": the language candidates are spelt from it as the index file's folder
 // names them, an empty segment and all.
 std::wstring FolderOf(const std::wstring& path) {
     const size_t cut = path.find_last_of(L'\\');
