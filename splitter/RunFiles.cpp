@@ -107,8 +107,7 @@ PathLocation LocatePath(const std::wstring& path) {
     const std::wstring full = FullPath(winutil::WithoutPrefix(path));
     at.longPath = full.size() < 1024 ? winutil::LongPath(full) : full;
     at.folderPath = winutil::FolderOf(at.longPath);
-    size_t cut = at.longPath.find_last_of(L'\\');
-    at.name = cut == std::wstring::npos ? at.longPath : at.longPath.substr(cut + 1);
+    at.name = winutil::NameOf(at.longPath);
     // The identities come from the path as given, so they are what the system makes of that spelling.
     at.file = winutil::IdentityOf(path);
     at.folder = winutil::IdentityOf(winutil::FolderOf(FullPath(path)));

@@ -168,6 +168,10 @@ bool RemoveTree(const std::wstring& folder) {
     return !winutil::PathExists(folder);
 }
 
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 bool PointLink(const std::wstring& link, const std::wstring& target) {
     const winutil::FileIdentity wanted = winutil::IdentityOf(target);
     return wanted.known && RunHostProgram(L"Z:\\bin\\ln -sfn", {target, link}) &&

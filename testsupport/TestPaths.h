@@ -36,6 +36,9 @@ std::string Wide2Utf8(const std::wstring& s);
 // Removes a folder with everything in it; true when it is gone.
 bool RemoveTree(const std::wstring& folder);
 
+// True when the test runs under Wine, which exports its version from ntdll.
+bool UnderWine();
+
 // Points `link` at the folder `target`, a link on the way to what lies below it, as a user can point a
 // junction in %TEMP%'s path; a link already there is pointed anew. Under Wine a host symbolic link, made by
 // the host's "ln" (Wine starts host programs too), and waited for until it leads to the target. False where

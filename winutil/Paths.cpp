@@ -169,6 +169,13 @@ std::wstring FolderOf(const std::wstring& path) {
     return WithoutTrailingSeparators(path.substr(0, cut + 1));
 }
 
+std::wstring NameOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos)
+        return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':' ? path.substr(2) : path;
+    return path.substr(cut + 1);
+}
+
 bool IsPlainFileName(const std::wstring& name) {
     return name.find_first_of(L"\\/:") == std::wstring::npos && name.find_first_not_of(L". ") != std::wstring::npos;
 }

@@ -63,6 +63,9 @@ bool TempFolder(std::wstring* folder);
 // separator ("C:\a" gives "C:\", "\a" gives "\"), and "C:a" gives "C:", that drive's current folder; empty
 // when the path names no folder (the current one).
 std::wstring FolderOf(const std::wstring& path);
+// The last name of a path, what FolderOf leaves: the text after its last separator, or after the drive of
+// "C:a"; empty when the path ends in a separator.
+std::wstring NameOf(const std::wstring& path);
 
 // True when the name is one plain file name: no separator, no ":" (a stream or a drive), and not made of dots
 // and spaces alone, which the system trims to the folder itself or its parent.

@@ -20,6 +20,7 @@ using harlune_test::LogTypeAndCode;
 using harlune_test::PatternBytes;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
+using testsupport::UnderWine;
 using testsupport::WriteFileBytes;
 
 namespace {
@@ -153,10 +154,6 @@ class DriveCurrentFolder {
   private:
     const wchar_t* variable_;
 };
-
-bool UnderWine() {
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 // The Unix name of a file in an existing folder, as a word of a shell command: without blanks or quotes;
 // empty when there is none.
@@ -604,6 +601,8 @@ TEST_F(HarluneExe, LogNamingAFileOfTheRunBySpellingIsRefused) {
 // naming any of them (spelt as the arguments spell them, by the full path or with "\\?\") is refused
 // before anything is written.
 TEST_F(HarluneExe, RelativeFoldersLeadWhereTheyNameOnSplitAndMerge) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's drive Z:, the root of the Unix file system, as a second drive";
     for (const wchar_t* folder :
          {L"image", L"a", L"a\\b", L"a\\b\\c", L"a\\b\\c\\sub", L"v", L"v\\o", L"v\\o\\sub", L"rooted"})
         ASSERT_TRUE(CreateDirectoryW((dir_ / folder).c_str(), nullptr));
@@ -898,6 +897,8 @@ TEST_F(HarluneExe, HashFileThatCannotBeMadeIsRefusedBeforeAnyPiece) {
 // folder's length: some lengths made the system's size query fault while it held the process lock, and
 // the run never ended. The current folder is on another drive.
 TEST_F(HarluneExe, DriveRelativeValuesAtEveryLengthOfTheDrivesFolder) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's drive Z:, the root of the Unix file system, for folders near its root";
     // Folders of those lengths exist only near the root of Z:, which is the Unix root under Wine.
     std::wstring base;
     for (unsigned attempt = 0; attempt < 100 && base.empty(); ++attempt) {

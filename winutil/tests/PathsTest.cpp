@@ -212,19 +212,28 @@ TEST(WinUtilPaths, JoinTrimAndCompare) {
     };
     for (const auto& c : joins)
         EXPECT_EQ(c.second, c.first);
-    const std::pair<std::wstring, std::wstring> folders[] = {
-        {winutil::FolderOf(L"C:\\out\\a.tzr"), L"C:\\out"},
-        {winutil::FolderOf(L"C:\\out\\\\a.tzr"), L"C:\\out"},
-        {winutil::FolderOf(L"C:\\a.tzr"), L"C:\\"},
-        {winutil::FolderOf(L"C:/a.tzr"), L"C:/"},
-        {winutil::FolderOf(L"\\\\?\\C:\\a.tzr"), L"\\\\?\\C:\\"},
-        {winutil::FolderOf(L"\\\\server\\share\\a.tzr"), L"\\\\server\\share"},
-        {winutil::FolderOf(L"\\a.tzr"), L"\\"},  // the current drive's root, not the current folder
-        {winutil::FolderOf(L"C:a.tzr"), L"C:"},  // the drive's current folder, not this one
-        {winutil::FolderOf(L"a.tzr"), L""},
+    // A path's folder and its last name.
+    struct Split {
+        const wchar_t* path;
+        const wchar_t* folder;
+        const wchar_t* name;
     };
-    for (const auto& c : folders)
-        EXPECT_EQ(c.second, c.first);
+    const Split splits[] = {
+        {L"C:\\out\\a.tzr", L"C:\\out", L"a.tzr"},
+        {L"C:\\out\\\\a.tzr", L"C:\\out", L"a.tzr"},
+        {L"C:\\a.tzr", L"C:\\", L"a.tzr"},
+        {L"C:/a.tzr", L"C:/", L"a.tzr"},
+        {L"\\\\?\\C:\\a.tzr", L"\\\\?\\C:\\", L"a.tzr"},
+        {L"\\\\server\\share\\a.tzr", L"\\\\server\\share", L"a.tzr"},
+        {L"\\a.tzr", L"\\", L"a.tzr"},  // the current drive's root, not the current folder
+        {L"C:a.tzr", L"C:", L"a.tzr"},  // the drive's current folder, not this one
+        {L"a.tzr", L"", L"a.tzr"},
+        {L"C:\\out\\", L"C:\\out", L""},
+    };
+    for (const Split& c : splits) {
+        EXPECT_EQ(c.folder, winutil::FolderOf(c.path)) << Wide2Utf8(c.path);
+        EXPECT_EQ(c.name, winutil::NameOf(c.path)) << Wide2Utf8(c.path);
+    }
     // A file directly in the folder, and the names that would lead elsewhere or to the folder itself.
     struct InFolder {
         const wchar_t* path;

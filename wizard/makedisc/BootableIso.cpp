@@ -40,7 +40,7 @@ bool IsBootableIsoNeeded(const MkDiscDlgData& block, std::wstring* toolPath) {
         toolPath->clear();
         return false;
     }
-    *toolPath = TrimFolder(programFolder) + L"\\" + g_oscdimgFileName;
+    *toolPath = winutil::PathInFolder(programFolder, g_oscdimgFileName);
     const DiscData* disc = CurrentDisc(block, kIsBootableIsoNeeded);
     return disc && winutil::FileExists(*toolPath) && disc->Type == TaskType_Files_Bootable && block.DiscType >= BD1 &&
            block.DiscType <= BD4;
@@ -54,7 +54,7 @@ bool CreateBootableIsoPath() {
 
 bool CreateBootableIsoPathAt(const SYSTEMTIME& now) {
     std::wstring temp;
-    if (!TempFolderPath(&temp)) {
+    if (!winutil::TempFolder(&temp)) {
         Log(kCreateBootableIsoPath, LogHexPath(GetLastError(), temp));
         return false;
     }
@@ -132,7 +132,7 @@ bool CreateBootableIso(const std::wstring& sourceFolder,
                        const std::wstring& toolPath,
                        const std::wstring& bootImage,
                        int discType) {
-    const std::wstring source = TrimFolder(sourceFolder);
+    const std::wstring source = winutil::TrimmedFolder(sourceFolder);
     std::wstring arguments;
     if (!FormatOscdimgArguments(g_ActRcvDataData.ParamForOscdimg, bootImage, source, g_bootIsoPath, &arguments)) {
         Log(kCreateBootableIso, g_ActRcvDataData.ParamForOscdimg);
@@ -167,12 +167,12 @@ void DeleteWorkFolderToMakeBootableIso() {
     Log(kDeleteWorkFolder, L"DeleteWorkFolderToMakeBootableIso");
     if (g_bootIsoPath.empty())
         return;
-    const size_t slash = g_bootIsoPath.rfind(L'\\');
-    if (slash == std::wstring::npos)
+    const std::wstring folder = winutil::FolderOf(g_bootIsoPath);
+    if (folder.empty())
         return;
     // The files the route made there: the empty file that reserved the name, and the ISO under that name.
     const std::wstring reserved = g_bootIsoPath.substr(0, g_bootIsoPath.rfind(L'.') + 1) + L"tmp";
-    DeleteOwnFolder(g_bootIsoPath.substr(0, slash), {reserved, g_bootIsoPath}, kDeleteWorkFolder);
+    DeleteOwnFolder(folder, {reserved, g_bootIsoPath}, kDeleteWorkFolder);
 }
 
 }  // namespace MkDiscDlg

@@ -3,6 +3,7 @@
 #include "MakeDisc.h"
 
 #include "core/common/Log.h"
+#include "winutil/Paths.h"
 
 namespace MkDiscDlg {
 namespace {
@@ -53,7 +54,7 @@ bool OrdinaryJobFolder(const DiscData& disc, std::wstring* folder) {
     if (disc.Type != TaskType_Image) {
         RemovePieceFolder();
         std::wstring temp;
-        if (!TempFolderPath(&temp)) {
+        if (!winutil::TempFolder(&temp)) {
             Log(kPrepare, LogHex(GetLastError()));
             return false;
         }
@@ -154,8 +155,7 @@ bool PrepareOfBrningDisco_FilesBootableToIso(const MkDiscDlgData* block,
     // The engine writes the ISO as the disc image: kind ISO, the work folder as data, no boot image lines.
     DiscData disc = *current;
     disc.Type = TaskType_ISO;
-    const size_t slash = g_bootIsoPath.rfind(L'\\');
-    disc.Folder = slash == std::wstring::npos ? std::wstring() : g_bootIsoPath.substr(0, slash);
+    disc.Folder = winutil::FolderOf(g_bootIsoPath);
     disc.BootImg.clear();
     // The job files lie beside the ISO, in the work folder.
     if (disc.Folder.empty()) {

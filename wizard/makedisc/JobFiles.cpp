@@ -28,7 +28,6 @@ constexpr size_t kFlushChars = 32768;
 constexpr const wchar_t* kWritingTypes[kTaskTypeCount] = {L"ISO", L"Files", L"Files", L"Files_Bootable"};
 constexpr const wchar_t* kDiscNames[kDiscTypeCount] = {L"DVD_1", L"DVD_2", L"BD_1", L"BD_2", L"BD_3", L"BD_4"};
 constexpr int kBootImgTypeCount = 6;
-constexpr wchar_t kIsoExt[] = L"iso";
 
 std::wstring SectionLine(const wchar_t* section) {
     return std::wstring(L"[") + section + L"]\r\n";
@@ -36,25 +35,6 @@ std::wstring SectionLine(const wchar_t* section) {
 
 std::wstring KeyLine(const wchar_t* key, const std::wstring& value) {
     return std::wstring(key) + L"=" + value + L"\r\n";
-}
-
-std::wstring WithoutTrailingBackslash(const std::wstring& folder) {
-    if (!folder.empty() && folder.back() == L'\\')
-        return folder.substr(0, folder.size() - 1);
-    return folder;
-}
-
-// "folder\*" or "folder*.ext" style search pattern; a folder ending in a backslash gets none added.
-std::wstring SearchPattern(const std::wstring& folder, const wchar_t* tail) {
-    if (!folder.empty() && folder.back() == L'\\')
-        return folder + tail;
-    return folder + L"\\" + tail;
-}
-
-std::wstring Upper(std::wstring text) {
-    if (!text.empty())
-        CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return text;
 }
 
 // Both exclusion lists of a files disc: the general one and, when the task names one, its own.
@@ -99,16 +79,13 @@ bool WalkListedBootImage(const std::wstring& folder,
                          const std::wstring& bootImgPath,
                          HANDLE bootImage,
                          const CExclusionSet& exclusions) {
-    std::wstring root = LongFullPath(folder + L"\\");
-    const std::wstring image = LongFullPath(bootImgPath);
-    root = WithoutTrailingBackslash(root);
-    if (root.empty() || image.size() <= root.size() + 1 || image[root.size()] != L'\\' ||
-        Upper(image.substr(0, root.size())) != Upper(root))
+    const std::wstring walked =
+        WalkedPath(folder, LongFullPath(winutil::TrimmedFolder(folder)), LongFullPath(bootImgPath));
+    if (walked.empty())
         return false;
-    // The path as the walk spells it: the folder as given, then the names below it.
-    const std::wstring base = WithoutTrailingBackslash(folder);
-    const std::wstring walked = base + image.substr(root.size());
-    for (size_t at = walked.find(L'\\', base.size() + 1); at != std::wstring::npos; at = walked.find(L'\\', at + 1)) {
+    // Every folder on the way below the data folder, which the walk could have left out.
+    const size_t below = winutil::PathInFolder(folder, L"").size();
+    for (size_t at = walked.find(L'\\', below); at != std::wstring::npos; at = walked.find(L'\\', at + 1)) {
         if (exclusions.Contains(walked.substr(0, at)))
             return false;
     }
@@ -116,6 +93,16 @@ bool WalkListedBootImage(const std::wstring& folder,
 }
 
 }  // namespace
+
+std::wstring WalkedPath(const std::wstring& folder, const std::wstring& root, const std::wstring& path) {
+    if (root.empty())
+        return std::wstring();
+    // A drive's root keeps its separator ("C:\"); below any other folder the names start after one.
+    const std::wstring prefix = root.back() == L'\\' ? root : root + L'\\';
+    if (path.size() <= prefix.size() || !winutil::SamePathText(path.substr(0, prefix.size()), prefix))
+        return std::wstring();
+    return winutil::PathInFolder(folder, path.substr(prefix.size()));
+}
 
 std::wstring LogSize(ULONGLONG size) {
     return LogHexHex(static_cast<DWORD>(size >> 32), static_cast<DWORD>(size & 0xffffffffu));
@@ -185,7 +172,7 @@ void CExclusionSet::Add(const std::vector<std::wstring>& entries) {
         if (lengths_.size() <= entry.size())
             lengths_.resize(entry.size() + 1, false);
         lengths_[entry.size()] = true;
-        upper_.insert(Upper(entry));
+        upper_.insert(winutil::CaseKey(entry));
     }
 }
 
@@ -193,7 +180,7 @@ bool CExclusionSet::Contains(const std::wstring& path) const {
     // Most paths differ in length from every entry; only those that do not are compared.
     if (path.size() >= lengths_.size() || !lengths_[path.size()])
         return false;
-    return upper_.count(Upper(path)) != 0;
+    return upper_.count(winutil::CaseKey(path)) != 0;
 }
 
 bool CreateDiscInfoFile(const std::wstring& infoFilePath,
@@ -318,7 +305,7 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
     CJobFile file(kCreateBrnFileListFile);
     if (!file.Create(listFilePath))
         return false;
-    const std::wstring folder = WithoutTrailingBackslash(disc.Folder);
+    const std::wstring folder = winutil::TrimmedFolder(disc.Folder);
     ULONGLONG total = 0;
     CExclusionSet exclusions;
     if (!WriteDiscEntries(&file, disc, folder, discType, actIniPath, &exclusions, &total))
@@ -331,24 +318,12 @@ bool CreateBrnFileListFile(const std::wstring& listFilePath,
 }
 
 bool WriteBrnFilesInfo_ISO(const std::wstring& dataFolder, CJobFile* listFile, int discType) {
-    const std::wstring pattern = SearchPattern(dataFolder, L"*.iso");
-    WIN32_FIND_DATAW found = {};
-    {
-        const handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
-        if (!search) {
-            Log(kWriteIso, LogHexPath(GetLastError(), pattern));
-            return false;
-        }
-        // The first match by its long name only.
-        bool matched = winutil::HasExtension(found.cFileName, kIsoExt);
-        while (!matched && FindNextFileW(search.Get(), &found))
-            matched = winutil::HasExtension(found.cFileName, kIsoExt);
-        if (!matched) {
-            Log(kWriteIso, LogHexPath(ERROR_FILE_NOT_FOUND, pattern));
-            return false;
-        }
+    std::wstring path;
+    const DWORD error = winutil::FindFirstByExtension(dataFolder, kIsoExt, &path);
+    if (error != ERROR_SUCCESS) {
+        Log(kWriteIso, LogHexPath(error, winutil::ExtensionPattern(dataFolder, kIsoExt)));
+        return false;
     }
-    const std::wstring path = WithoutTrailingBackslash(dataFolder) + L"\\" + found.cFileName;
     if (!winutil::FileExists(path)) {
         Log(kWriteIso, path);
         return false;
@@ -399,15 +374,16 @@ bool WriteBrnFilesInfo_Files(CJobFile* listFile,
         *total = 0;
     if (entryCount)
         *entryCount = 0;
-    const std::wstring pattern = SearchPattern(currentFolder, L"*");
+    const std::wstring pattern = winutil::PathInFolder(currentFolder, L"*");
     WIN32_FIND_DATAW found = {};
     handles::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
         Log(kWriteFiles, LogHexPath(GetLastError(), pattern));
         return false;
     }
-    const std::wstring base = WithoutTrailingBackslash(currentFolder) + L"\\";
-    const size_t rootLength = WithoutTrailingBackslash(rootFolder).size();
+    // The folder with the separator its entries' names follow: "C:\data\", or "C:\" at a drive's root.
+    const std::wstring base = winutil::PathInFolder(currentFolder, L"");
+    const size_t rootLength = winutil::TrimmedFolder(rootFolder).size();
     std::wstring path;
     do {
         const wchar_t* name = found.cFileName;

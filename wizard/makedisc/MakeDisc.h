@@ -65,10 +65,6 @@ struct PlannedPiece {
 const DiscData* CurrentDisc(const MkDiscDlgData& block, const wchar_t* caller);
 
 // --- The wizard's own folders under the temporary folder ---
-// Trailing backslashes go, but a drive root keeps its own.
-std::wstring TrimFolder(std::wstring folder);
-// The system's temporary folder, trimmed; false when it cannot be named.
-bool TempFolderPath(std::wstring* folder);
 // The security the wizard's own folders are made with: owned by Administrators, full control for
 // Administrators and SYSTEM alone, passed on to everything made inside, nothing taken from the parent. Empty
 // (GetLastError tells) when it cannot be built.
@@ -220,6 +216,10 @@ class CExclusionSet {
     std::unordered_set<std::wstring> upper_;
     std::vector<bool> lengths_;  // lengths_[n]: some entry is n characters long
 };
+
+// The spelling by which the walk of `folder` reaches `path`, when both are full long paths and `root` is the
+// folder's: the folder as given, then the names below it; empty when the path is not below the folder.
+std::wstring WalkedPath(const std::wstring& folder, const std::wstring& root, const std::wstring& path);
 
 bool WriteBrnFilesInfo_Files(CJobFile* listFile,
                              const std::wstring& rootFolder,

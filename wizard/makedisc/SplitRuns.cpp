@@ -460,7 +460,7 @@ bool FindWimHashFile(const std::vector<std::wstring>& entries,
 bool CreatePieceFolder() {
     RemovePieceFolder();
     std::wstring temp;
-    if (!TempFolderPath(&temp)) {
+    if (!winutil::TempFolder(&temp)) {
         Log(kMakeSplitWimFile, LogHex(GetLastError()));
         return false;
     }

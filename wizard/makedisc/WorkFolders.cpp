@@ -209,21 +209,6 @@ bool CreateOwnFolderNamed(const std::wstring& parent,
 
 }  // namespace
 
-std::wstring TrimFolder(std::wstring folder) {
-    while (folder.size() > 3 && folder.back() == L'\\')
-        folder.pop_back();
-    return folder;
-}
-
-bool TempFolderPath(std::wstring* folder) {
-    wchar_t temp[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    *folder = TrimFolder(std::wstring(temp, length));
-    return true;
-}
-
 handles::UniqueLocal OwnFolderSecurity() {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnFolderSecurity, SDDL_REVISION_1, &descriptor,
@@ -254,9 +239,8 @@ bool CreateOwnFolderAt(const std::wstring& parent,
 }
 
 bool DeleteOwnFile(const std::wstring& path, const wchar_t* caller) {
-    const size_t slash = path.rfind(L'\\');
     MadeFolder made;
-    if (slash == std::wstring::npos || !FindMade(path.substr(0, slash), &made, false)) {
+    if (!FindMade(winutil::FolderOf(path), &made, false)) {
         Log(caller, LogPair(kNotInTheFolder, path));
         return false;
     }

@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace ChkDiscDlg {
 namespace {
@@ -120,7 +121,7 @@ bool ShowAttntnToFormatDisc(HWND page) {
     std::wstring path;
     std::wstring programFolder;
     if (Orvelle::Vessa::Common::GetModuleFolderPath(nullptr, &programFolder) == 0)
-        path = programFolder + L"\\" + kLibraryName;
+        path = winutil::PathInFolder(programFolder, kLibraryName);
     if (path.empty() || !winutil::FileExists(path)) {
         std::wstring installFolder;
         if (!GetBkupAppInstFolderPath(&installFolder)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class SystemDrives : public IDriveInfo {
         const UINT length = GetSystemDirectoryW(systemFolder, MAX_PATH);
         if (length == 0 || length >= MAX_PATH)
             return;
-        const std::wstring path = std::wstring(systemFolder) + L"\\" + libraryFileName;
+        const std::wstring path = winutil::PathInFolder(systemFolder, libraryFileName);
         // Only the icon resources are wanted: no code of the library runs.
         handles::UniqueModule library(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         if (!library)

@@ -9,6 +9,7 @@
 #include "winutil/Handles.h"
 #include "core/common/Log.h"
 #include "winutil/Files.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ std::wstring FormatWrittenTime(const SYSTEMTIME& time) {
 
 void MakeTamselSateIni(const TamselSet::CMgr& manager) {
     const std::wstring& path = g_ActAppData.TamselSetStateIni;
-    const size_t slash = path.rfind(L'\\');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    const std::wstring folder = winutil::FolderOf(path);
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         Log(kMakeTamselSateIni, folder);
         return;

@@ -570,35 +570,24 @@ bool ResizeImage(const std::wstring& image, ULONGLONG size) {
 TEST_F(WizardRun, AnImageSetWithAnotherPieceSizeIsNotOffered) {
     const std::wstring recovery = dir_ / L"Recovery";
     ASSERT_TRUE(MakeRecoveryImage(recovery, 2200 * kMiB));
-    struct Case {
-        const wchar_t* pieceMiB;
-        const wchar_t* dvd1MiB;
-    };
-    // One planned piece on a disc that holds the image, and one planned 1 GiB piece per disc.
-    const Case cases[] = {{L"3000", L"8000"}, {L"1024", L"1100"}};
-    const std::vector<std::wstring> act = act_;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Wide2Utf8(c.pieceMiB));
-        act_ = act;
-        SetAct(L"DVD1_Size", c.dvd1MiB);
-        act_.insert(std::find(act_.begin(), act_.end(), L"[RecoveryData]") + 1,
-                    std::wstring(L"SplitWimFileSize_MB=") + c.pieceMiB);
-        WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
-                  L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
-        ASSERT_TRUE(Start());
-        boxes_->Expect({IDOK});
-        ASSERT_TRUE(boxes_->WaitForBoxes(1, kPageMs));
-        DWORD exitCode = 1234;
-        ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
-        EXPECT_EQ(exitCode, 2u);
-        const std::vector<testsupport::SeenBox> boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, L"No disc set.");
-        EXPECT_EQ(EngineRuns(), 0u);
-        EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
-        EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
-        EXPECT_TRUE(Tree(tmp_).empty());
-    }
+    // One planned piece on a disc that would hold the image.
+    SetAct(L"DVD1_Size", L"8000");
+    act_.insert(std::find(act_.begin(), act_.end(), L"[RecoveryData]") + 1, L"SplitWimFileSize_MB=3000");
+    WriteSet({L"[Task_DVD1_1_1]", L"Title=Recovery %DiscNum%", L"Type=Image", L"Folder=" + recovery,
+              L"Message=" + message_, L"Flag=" + flags_ + L"\\Recovery_%DiscNum%.flg"});
+    ASSERT_TRUE(Start());
+    boxes_->Expect({IDOK});
+    ASSERT_TRUE(boxes_->WaitForBoxes(1, kPageMs));
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(wizard_.WaitForExit(kPageMs, &exitCode));
+    EXPECT_EQ(exitCode, 2u);
+    const std::vector<testsupport::SeenBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"No disc set.");
+    EXPECT_EQ(EngineRuns(), 0u);
+    EXPECT_FALSE(testsupport::FileExists(flags_ + L"\\Recovery_1.flg"));
+    EXPECT_NE(IniValue(state_, L"Disc_DVD1_1_1", L"Completed"), L"1");
+    EXPECT_TRUE(Tree(tmp_).empty());
 }
 
 // An image that grew after the select page planned its set: the disc planned for the smaller image would

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -59,14 +60,10 @@ void AppendLogLine(std::wstring relativeLogPath, std::wstring entryLine) {
     wchar_t folder[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE))
         return;
-    std::wstring base = folder;
-    if (!base.empty() && base.back() == L'\\')
-        base.pop_back();
-    const std::wstring path = base + L"\\" + relativeLogPath;
+    const std::wstring path = winutil::PathInFolder(folder, relativeLogPath);
 
     // Only the last folder level is created: without the product's own folders nothing is logged.
-    const size_t cut = path.find_last_of(L'\\');
-    const std::wstring logFolder = path.substr(0, cut);
+    const std::wstring logFolder = winutil::FolderOf(path);
     if (!CreateDirectoryW(logFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return;
 

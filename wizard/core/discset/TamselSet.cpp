@@ -28,7 +28,6 @@ constexpr wchar_t kGetTaskData[] = L"TamselSet::CMgr::GetTaskData";
 
 // "Type" texts, indexed by TaskType.
 constexpr const wchar_t* kTaskTypeTexts[kTaskTypeCount] = {L"ISO", L"Image", L"Files", L"Files_Bootable"};
-constexpr wchar_t kIsoExt[] = L"iso";
 
 // Keys of a task section, in the order each entry is tried against them.
 enum TaskKey {

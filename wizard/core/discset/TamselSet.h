@@ -13,6 +13,8 @@ enum TaskType { TaskType_ISO = 0, TaskType_Image = 1, TaskType_Files = 2, TaskTy
 constexpr int kTaskTypeCount = 4;
 // Held by a type field that was never set.
 constexpr int kTypeNotSet = 100;
+// The extension of an ISO task's image, which its folder holds.
+constexpr wchar_t kIsoExt[] = L"iso";
 
 // Most sets, and most tasks per set and disc type, that the disc-set INI can number.
 constexpr DWORD kMaxDiscSets = 100;

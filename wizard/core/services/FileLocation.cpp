@@ -7,6 +7,7 @@
 #include "core/common/Log.h"
 #include "Utilities.h"
 #include "winutil/Files.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ std::wstring ReadIndexValue(const std::wstring& indexFile, const wchar_t* sectio
     return value;
 }
 
+// The text before the last "\": the language candidates are spelt from it as the index file's folder
+// names them, an empty segment and all.
 std::wstring FolderOf(const std::wstring& path) {
     const size_t cut = path.find_last_of(L'\\');
     return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
@@ -80,12 +83,12 @@ bool GetTargetFilePathInBkupApp(HMODULE module,
         Log(L"GetTargetFilePathInBkupApp");
         return false;
     }
-    const std::wstring beside = programFolder + L"\\" + fileName;
+    const std::wstring beside = winutil::PathInFolder(programFolder, fileName);
     if (winutil::FileExists(beside)) {
         *path = beside;
         return true;
     }
-    if (GetLangFolderFilePath(fileName, path, programFolder + L"\\Language.ini", subFolder))
+    if (GetLangFolderFilePath(fileName, path, winutil::PathInFolder(programFolder, L"Language.ini"), subFolder))
         return true;
     std::wstring installFolder;
     if (!InstallFolder(L"GetTargetFilePathInBkupApp", &installFolder))
@@ -112,7 +115,7 @@ bool GetHelpFilePath(DWORD topic, std::wstring* path) {
         return false;
     };
     std::wstring programFolder;
-    if (ProgramFolder(self, &programFolder) && tryIndex(programFolder + L"\\Help.ini"))
+    if (ProgramFolder(self, &programFolder) && tryIndex(winutil::PathInFolder(programFolder, L"Help.ini")))
         return true;
     std::wstring installFolder;
     if (!InstallFolder(L"GetHelpFilePath", &installFolder)) {

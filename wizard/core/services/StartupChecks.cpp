@@ -12,6 +12,7 @@
 #include "Utilities.h"
 #include "winutil/Handles.h"
 #include "winutil/Files.h"
+#include "winutil/Paths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void LoadKVQCmnDlgDllFor(HMODULE program) {
         Log(L"LoadKVQCmnDlgDll_Dummy", LogHex(folderError));
         return;
     }
-    std::wstring path = folder + L"\\" + kCmnDlgLibraryName;
+    std::wstring path = winutil::PathInFolder(folder, kCmnDlgLibraryName);
     if (!winutil::FileExists(path)) {
         std::wstring installFolder;
         if (!GetBkupAppInstFolderPath(&installFolder)) {

@@ -256,6 +256,33 @@ TEST_F(JobFiles, ABootImageInsideTheDataFolderCountsOnce) {
     }
 }
 
+// The boot image's place below the data folder, spelt as the walk spells the folder's files: a drive's root
+// keeps its one separator, a deeper folder gets one before the names below it.
+TEST(JobFilesWalk, APathBelowTheDataFolderIsSpeltAsTheWalkSpellsIt) {
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        std::wstring root;  // the folder's full long path
+        std::wstring path;
+        std::wstring walked;  // empty: not below the folder
+    };
+    const Case cases[] = {
+        {"at a drive's root", L"C:\\", L"C:\\", L"C:\\boot.img", L"C:\\boot.img"},
+        {"below a drive's root", L"C:\\", L"C:\\", L"C:\\boot\\etfs.img", L"C:\\boot\\etfs.img"},
+        {"a bare drive is its root", L"C:", L"C:\\", L"C:\\boot.img", L"C:\\boot.img"},
+        {"in a deeper folder", L"C:\\data", L"C:\\data", L"C:\\data\\boot.img", L"C:\\data\\boot.img"},
+        {"below a deeper folder", L"C:\\data", L"C:\\data", L"C:\\data\\sub\\boot.img", L"C:\\data\\sub\\boot.img"},
+        {"the folder as given, the names as found", L"c:\\DATA~1", L"C:\\Data", L"C:\\DATA\\Boot.img",
+         L"c:\\DATA~1\\Boot.img"},
+        {"beside it, under a longer name", L"C:\\data", L"C:\\data", L"C:\\database\\boot.img", L""},
+        {"the folder itself", L"C:\\data", L"C:\\data", L"C:\\data\\", L""},
+        {"another drive", L"C:\\", L"C:\\", L"D:\\boot.img", L""},
+        {"a folder that cannot be named", L"C:\\data", L"", L"C:\\data\\boot.img", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.walked, MkDiscDlg::WalkedPath(c.folder, c.root, c.path)) << c.name;
+}
+
 TEST_F(JobFiles, AListThatCannotBeReadFailsTheDisc) {
     ASSERT_TRUE(MakeFile(D(L"secret.txt"), "s"));
     DiscData disc = FilesDisc(data_);

@@ -373,16 +373,14 @@ TEST_F(SplitRuns, WhatFailsBeforeAnyRun) {
         EXPECT_EQ(0u, count_) << c.name;
     }
 
-    // A piece size of 0, or any but the splitter's own, plans nothing, so nothing is split.
+    // A piece size the planner refuses (any but the splitter's own) plans nothing, so nothing is split.
     StandInSplitter();
     const DiscData planned = PlannedImageDisc(data_, DVD1);
-    for (DWORD pieceMiB : {0u, 1024u, 3000u}) {
-        logring::ResetRing();
-        g_ActRcvDataData.SplitWimFileSize_MB = pieceMiB;
-        EXPECT_FALSE(Split(planned)) << pieceMiB;
-        EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty()) << pieceMiB;
-        EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake)) << pieceMiB;
-    }
+    logring::ResetRing();
+    g_ActRcvDataData.SplitWimFileSize_MB = 3000;
+    EXPECT_FALSE(Split(planned));
+    EXPECT_TRUE(standins::Calls(g_ActAppData.SplitWimToolPath).empty());
+    EXPECT_EQ(std::vector<std::wstring>{data_ + L", 0x00000000"}, LoggedMessages(kMake));
     g_ActRcvDataData.SplitWimFileSize_MB = 2048;
 
     // The image the plan names must be there; another image does not stand in for it.

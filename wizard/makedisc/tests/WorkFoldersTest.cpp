@@ -34,7 +34,7 @@ constexpr BYTE kPassedOn = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 
 // Wine keeps no security descriptor on a file: it makes one up from the Unix permissions when asked.
 bool KeepsDescriptors() {
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+    return !testsupport::UnderWine();
 }
 
 std::wstring SidText(PSID sid) {
@@ -191,7 +191,11 @@ TEST_F(WorkFolders, OwnedByAdministratorsForThemAndSystemAloneWithNothingFromThe
     }
 }
 
-TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
+// From its making to its clean-up the folder is held open without delete sharing: renaming it away, to put
+// another one under its name, is refused, so its name keeps leading to the folder the splitter and the engine
+// use. The clean-up deletes what the wizard made and the folder, and nothing else; a folder that keeps a file
+// the wizard did not make stays, and is no longer held.
+TEST_F(WorkFolders, TheFolderMadeCannotBeRenamedBeforeItsCleanUp) {
     struct Cleanup {
         const char* name;
         // Makes the folder and the files the wizard makes in it; gives the folder.
@@ -199,6 +203,8 @@ TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
         std::function<void()> clean;
         // Who logs the clean-up.
         std::vector<const wchar_t*> loggedBy;
+        // A file the wizard did not make is left in the folder.
+        bool othersLeft;
     };
     std::array<std::wstring, MkDiscDlg::kMadeFileCapacity> made;
     DWORD count = 0;
@@ -217,7 +223,8 @@ TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
              MkDiscDlg::DeleteMadeFiles(made.data(), &count, true);
              MkDiscDlg::RemovePieceFolder();
          },
-         {MkDiscDlg::kDlgProc, L"MkDiscDlg::RemovePieceFolder"}},
+         {MkDiscDlg::kDlgProc, L"MkDiscDlg::RemovePieceFolder"},
+         false},
         {"the ISO work folder",
          [] {
              EXPECT_TRUE(MkDiscDlg::CreateBootableIsoPath());
@@ -225,7 +232,19 @@ TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
              return FolderOf(g_bootIsoPath);
          },
          [] { MkDiscDlg::DeleteWorkFolderToMakeBootableIso(); },
-         {L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso"}},
+         {L"MkDiscDlg::DeleteWorkFolderToMakeBootableIso"},
+         false},
+        {"an own folder with a file the wizard did not make",
+         [&] {
+             std::wstring folder;
+             EXPECT_TRUE(MkDiscDlg::CreateOwnFolder(Temp(), kCaller, &folder));
+             EXPECT_TRUE(MakeFile(folder + L"\\kept.txt", "kept"));
+             made[0] = folder;
+             return folder;
+         },
+         [&] { MkDiscDlg::DeleteOwnFolder(made[0], {}, kCaller); },
+         {kCaller},
+         true},
     };
     for (const Cleanup& cleanup : cleanups) {
         SCOPED_TRACE(cleanup.name);
@@ -235,16 +254,21 @@ TEST_F(WorkFolders, TheFolderMadeCannotBeReplacedBeforeItsCleanUp) {
         const std::vector<std::wstring> madeNames = NamesIn(folder);
         ASSERT_FALSE(madeNames.empty());
 
-        // Renaming the folder away, to put another one under its name, is refused while the wizard holds it;
-        // the clean-up then deletes what the wizard made and the folder, and nothing else.
         const std::wstring away = folder + L".away";
         EXPECT_FALSE(MoveFileW(folder.c_str(), away.c_str()));
         EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
         ASSERT_TRUE(MakeFile(Temp() + L"\\" + madeNames.front(), "theirs"));
 
         cleanup.clean();
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(away.c_str()));
+        if (cleanup.othersLeft) {
+            EXPECT_EQ(madeNames, NamesIn(folder));
+            ASSERT_TRUE(MoveFileW(folder.c_str(), away.c_str())) << GetLastError();
+            EXPECT_TRUE(DeleteFileW((away + L"\\kept.txt").c_str()));
+            EXPECT_TRUE(RemoveDirectoryW(away.c_str()));
+        } else {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(away.c_str()));
+        }
         EXPECT_EQ("theirs", ReadBytes(Temp() + L"\\" + madeNames.front()));
         DeleteFileW((Temp() + L"\\" + madeNames.front()).c_str());
         for (const wchar_t* function : cleanup.loggedBy) {
@@ -309,30 +333,6 @@ TEST_F(WorkFolders, OnlyTheFilesTheWizardMadeAreDeletedAndEveryFailureIsLogged) 
     EXPECT_EQ("dropped", ReadBytes(in(L"dropped.txt")));
     EXPECT_EQ(std::vector<std::wstring>{L"not a folder the wizard made, nothing deleted, " + folder},
               logring::LoggedMessages(kCaller));
-}
-
-// From its making to its clean-up the folder is held open without delete sharing: opening it for deletion,
-// as a rename does, is refused, so its name keeps leading to the folder the splitter and the engine use.
-TEST_F(WorkFolders, HeldOpenAgainstRenamingUntilItsCleanUp) {
-    const auto openForDeletion = [](const std::wstring& path, DWORD* error) {
-        handles::UniqueFile handle(CreateFileW(path.c_str(), DELETE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        *error = handle ? ERROR_SUCCESS : GetLastError();
-        return static_cast<bool>(handle);
-    };
-    std::wstring folder;
-    ASSERT_TRUE(MkDiscDlg::CreateOwnFolder(Temp(), kCaller, &folder));
-    ASSERT_TRUE(MakeFile(folder + L"\\kept.txt", "kept"));
-    DWORD error = ERROR_SUCCESS;
-    EXPECT_FALSE(openForDeletion(folder, &error));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), error);
-
-    // Cleaned up with a file it did not make left in it, the folder stays, and is the wizard's no longer.
-    MkDiscDlg::DeleteOwnFolder(folder, {}, kCaller);
-    EXPECT_TRUE(openForDeletion(folder, &error)) << error;
-    EXPECT_TRUE(DeleteFileW((folder + L"\\kept.txt").c_str()));
-    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 }
 
 // %TEMP% reached through a link of the user's, which the user points at a folder of their own once the
