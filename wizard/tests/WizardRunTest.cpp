@@ -373,6 +373,16 @@ class WizardRun : public testing::Test {
             runs += line.find(L"/F:") != std::wstring::npos;
         return runs;
     }
+    // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
+    // hidden, restyled and shown again, and only then waits for the engine with its buttons to be found.
+    static bool WaitUntilMinimised(HWND frame) {
+        return testsupport::WaitUntil(
+            [frame] {
+                return IsIconic(frame) && IsWindowVisible(frame) &&
+                       (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+            },
+            kPageMs);
+    }
     std::vector<testsupport::SeenBox> Boxes() { return boxes_->Take(); }
     // Replaces the action INI line of a key.
     void SetAct(const std::wstring& key, const std::wstring& value) {
@@ -444,15 +454,7 @@ TEST_F(WizardRun, ImageSetOverTwoDiscsIsWrittenRecordedAndMergesBackToTheImage) 
         while (EngineRuns() < static_cast<size_t>(disc) && GetTickCount() - start < kDiscMs)
             Sleep(50);
         ASSERT_EQ(EngineRuns(), static_cast<size_t>(disc));
-        // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
-        // hidden, restyled and shown again.
-        auto waitingMinimised = [frame] {
-            return IsIconic(frame) && IsWindowVisible(frame) &&
-                   (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        };
-        const DWORD minimiseStart = GetTickCount();
-        while (!waitingMinimised() && GetTickCount() - minimiseStart < kPageMs)
-            Sleep(30);
+        EXPECT_TRUE(WaitUntilMinimised(frame));
         EXPECT_TRUE(IsIconic(frame));
         const LONG_PTR style = GetWindowLongPtrW(frame, GWL_EXSTYLE);
         EXPECT_TRUE(style & WS_EX_TOOLWINDOW);
@@ -1253,6 +1255,9 @@ TEST_F(WizardRun, BackIsIgnoredWhileTheEngineRunsAndAbortsBetweenDiscs) {
     ASSERT_TRUE(Start());
     HWND page = nullptr;
     ASSERT_TRUE(ToMakePage(&page));
+    // Taken while the page shows: the frame is hidden for a moment while it minimises, and is not found then.
+    const HWND frame = wizard_.Frame();
+    ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(wizard_.Press(IDC_NEXT));
     const DWORD start = GetTickCount();
     while (EngineRuns() < 1 && GetTickCount() - start < kPageMs)
@@ -1260,6 +1265,7 @@ TEST_F(WizardRun, BackIsIgnoredWhileTheEngineRunsAndAbortsBetweenDiscs) {
     ASSERT_EQ(EngineRuns(), 1u);
     // The frame is minimised but its buttons work: Back and Next change nothing while the engine runs, and
     // closing from outside is refused while Close is disabled.
+    ASSERT_TRUE(WaitUntilMinimised(frame));
     ASSERT_TRUE(wizard_.Press(IDC_BACK));
     ASSERT_TRUE(wizard_.Press(IDC_NEXT));
     PostMessageW(wizard_.Frame(), WM_CLOSE, 0, 0);
