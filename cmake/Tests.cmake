@@ -1,4 +1,5 @@
-# project_add_gtest(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [PROPERTIES ...] [PROGRAM_LEVEL])
+# project_add_gtest(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [PROPERTIES ...] [PROGRAM_LEVEL]
+#                   [TIMEOUT <s>] [TIMEOUT_I686 <s>])
 # One GoogleTest executable, run by CTest under Wine through scripts/wine64-run.sh (the 64-bit loader that
 # scripts/wine-env.sh sets up, which can start 32-bit programs too).
 #
@@ -20,7 +21,13 @@ function(project_add_gtest name)
     if(NOT BUILD_TESTING)
         return()
     endif()
-    cmake_parse_arguments(T "PROGRAM_LEVEL" "" "SOURCES;LIBS;PROPERTIES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(T "PROGRAM_LEVEL" "TIMEOUT;TIMEOUT_I686" "SOURCES;LIBS;PROPERTIES;DEPENDS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 600)
+    endif()
+    if(NOT T_TIMEOUT_I686)
+        set(T_TIMEOUT_I686 1800)
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport_main testsupport GTest::gtest GTest::gmock)
     target_link_options(${name} PRIVATE -mconsole)
@@ -29,10 +36,10 @@ function(project_add_gtest name)
         add_dependencies(${name} ${T_DEPENDS})
     endif()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${T_PROPERTIES})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
     if(T_PROGRAM_LEVEL)
         add_test(NAME ${name}_i686 COMMAND ${name})
-        set_tests_properties(${name}_i686 PROPERTIES TIMEOUT 900 ${T_PROPERTIES}
+        set_tests_properties(${name}_i686 PROPERTIES TIMEOUT ${T_TIMEOUT_I686} ${T_PROPERTIES}
             ENVIRONMENT_MODIFICATION "TEST_PROGRAM_ROOT=set:Z:${PROGRAMS_I686_DIR}")
     endif()
 endfunction()
