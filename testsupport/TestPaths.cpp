@@ -168,6 +168,16 @@ bool RemoveTree(const std::wstring& folder) {
     return !winutil::PathExists(folder);
 }
 
+std::wstring ShortPath(const std::wstring& path) {
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = size == 0 ? 0 : GetShortPathNameW(path.c_str(), &shortPath[0], size);
+    if (length == 0 || length >= size)
+        return L"<no short name>";
+    shortPath.resize(length);
+    return shortPath;
+}
+
 bool UnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }

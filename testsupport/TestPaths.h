@@ -36,6 +36,10 @@ std::string Wide2Utf8(const std::wstring& s);
 // Removes a folder with everything in it; true when it is gone.
 bool RemoveTree(const std::wstring& folder);
 
+// The 8.3 spelling of an existing path; "<no short name>" when the system gives none, so that it never
+// passes for a path.
+std::wstring ShortPath(const std::wstring& path);
+
 // True when the test runs under Wine, which exports its version from ntdll.
 bool UnderWine();
 

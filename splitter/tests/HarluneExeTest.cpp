@@ -19,6 +19,7 @@ using harlune_test::LogMessage;
 using harlune_test::LogTypeAndCode;
 using harlune_test::PatternBytes;
 using testsupport::ReadFileBytes;
+using testsupport::ShortPath;
 using testsupport::TempDir;
 using testsupport::UnderWine;
 using testsupport::WriteFileBytes;
@@ -51,12 +52,6 @@ std::wstring Replace(std::wstring text, const std::wstring& from, const std::wst
 std::wstring Upper(std::wstring text) {
     CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
     return text;
-}
-
-std::wstring ShortPath(const std::wstring& path) {
-    wchar_t buffer[2 * MAX_PATH];
-    DWORD length = GetShortPathNameW(path.c_str(), buffer, 2 * MAX_PATH);
-    return length == 0 || length >= 2 * MAX_PATH ? L"<no short name>" : std::wstring(buffer, length);
 }
 
 using TreeBytes = std::map<std::wstring, std::string>;

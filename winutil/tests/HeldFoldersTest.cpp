@@ -12,6 +12,7 @@
 
 namespace {
 
+using testsupport::ShortPath;
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
 
@@ -29,13 +30,6 @@ std::wstring FinalPath(const std::wstring& path) {
     if (!folder || winutil::FinalPathOf(folder.Get(), &final) != ERROR_SUCCESS)
         return L"<none>";
     return final;
-}
-
-std::wstring ShortPath(const std::wstring& path) {
-    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-    std::wstring shortPath(size, L'\0');
-    shortPath.resize(size == 0 ? 0 : GetShortPathNameW(path.c_str(), &shortPath[0], size));
-    return shortPath;
 }
 
 TEST(WinUtilHeldFolders, AFolderIsMadeAndHeldInOneCallOnlyUnderANameNobodyHas) {

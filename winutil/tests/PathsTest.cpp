@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::ShortPath;
 using testsupport::TempDir;
 using testsupport::Wide2Utf8;
 
@@ -41,13 +42,6 @@ class CurrentFolders {
     std::wstring old_;
     const wchar_t* driveVariable_;
 };
-
-std::wstring ShortPath(const std::wstring& path) {
-    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-    std::wstring shortPath(size, L'\0');
-    shortPath.resize(size == 0 ? 0 : GetShortPathNameW(path.c_str(), &shortPath[0], size));
-    return shortPath;
-}
 
 TEST(WinUtilPaths, FullPathResolvesAgainstTheCurrentFolderAndEachDrivesOwn) {
     TempDir dir;
