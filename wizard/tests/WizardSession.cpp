@@ -72,15 +72,20 @@ Page WizardSession::CurrentPage(HWND* pageWindow) const {
     EnumChildWindows(frame, FindPage, reinterpret_cast<LPARAM>(&search));
     if (!search.page)
         return Page::None;
+    Page page = Page::Make;
+    if (GetDlgItem(search.page, IDC_DISCSET_LIST))
+        page = Page::Select;
+    else if (GetDlgItem(search.page, IDC_DISC_LIST))
+        page = Page::Check;
+    else if (GetDlgItem(search.page, IDC_REPORT))
+        page = Page::Finish;
+    // A page that closed while it was looked at has lost its controls and would pass for the make page. A
+    // closing page is hidden before its controls go, so one still shown after the look was whole during it.
+    if (!IsWindowVisible(search.page))
+        return Page::None;
     if (pageWindow)
         *pageWindow = search.page;
-    if (GetDlgItem(search.page, IDC_DISCSET_LIST))
-        return Page::Select;
-    if (GetDlgItem(search.page, IDC_DISC_LIST))
-        return Page::Check;
-    if (GetDlgItem(search.page, IDC_REPORT))
-        return Page::Finish;
-    return Page::Make;
+    return page;
 }
 
 bool WizardSession::WaitForPage(Page page, DWORD timeoutMs, HWND* pageWindow, HWND notThis) const {
