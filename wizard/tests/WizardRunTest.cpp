@@ -375,13 +375,19 @@ class WizardRun : public testing::Test {
     }
     // The frame minimises itself once the engine has started, a moment after the engine's first act: it is
     // hidden, restyled and shown again, and only then waits for the engine with its buttons to be found.
-    static bool WaitUntilMinimised(HWND frame) {
-        return testsupport::WaitUntil(
-            [frame] {
-                return IsIconic(frame) && IsWindowVisible(frame) &&
-                       (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-            },
-            kPageMs);
+    testing::AssertionResult WaitUntilMinimised(HWND frame) const {
+        const auto minimised = [frame] {
+            return IsIconic(frame) && IsWindowVisible(frame) &&
+                   (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        };
+        if (testsupport::WaitUntil(minimised, kPageMs))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "frame " << (IsWindow(frame) ? "" : "gone, ") << (IsIconic(frame) ? "iconic" : "not iconic") << ", "
+               << (IsWindowVisible(frame) ? "visible" : "hidden") << ", ex-style 0x" << std::hex
+               << GetWindowLongPtrW(frame, GWL_EXSTYLE) << std::dec << "; page "
+               << static_cast<int>(wizard_.CurrentPage()) << "; engine runs " << EngineRuns() << "; wizard "
+               << (wizard_.Running() ? "running" : "ended");
     }
     std::vector<testsupport::SeenBox> Boxes() { return boxes_->Take(); }
     // Replaces the action INI line of a key.
@@ -1264,11 +1270,11 @@ TEST_F(WizardRun, BackIsIgnoredWhileTheEngineRunsAndAbortsBetweenDiscs) {
         Sleep(50);
     ASSERT_EQ(EngineRuns(), 1u);
     // The frame is minimised but its buttons work: Back and Next change nothing while the engine runs, and
-    // closing from outside is refused while Close is disabled.
-    ASSERT_TRUE(WaitUntilMinimised(frame));
-    ASSERT_TRUE(wizard_.Press(IDC_BACK));
-    ASSERT_TRUE(wizard_.Press(IDC_NEXT));
-    PostMessageW(wizard_.Frame(), WM_CLOSE, 0, 0);
+    // closing from outside is refused while Close is disabled. The frame is hidden for a moment while it
+    // minimises, and cannot be pressed then.
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_BACK); }, kPageMs));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return wizard_.Press(IDC_NEXT); }, kPageMs));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
     Sleep(1500);
     EXPECT_TRUE(wizard_.Running());
     EXPECT_EQ(wizard_.CurrentPage(), Page::Make);
