@@ -339,6 +339,7 @@ class WizardRun : public testing::Test {
     // wizard's caption; then the finish page.
     void MakeDiscThroughBoxes(HWND page, const std::vector<int>& answers, const std::vector<std::wstring>& texts) {
         boxes_->Expect(answers);
+        const UINT logBefore = logring::LastIndex();
         Page next = Page::None;
         HWND window = nullptr;
         ASSERT_TRUE(MakeDisc(page, &next, &window));
@@ -347,7 +348,11 @@ class WizardRun : public testing::Test {
         std::string seen;
         for (const testsupport::SeenBox& box : boxes)
             seen += " [" + Wide2Utf8(box.caption) + ": " + Wide2Utf8(box.text) + "]";
-        ASSERT_EQ(boxes.size(), texts.size()) << "boxes:" << seen;
+        // On a mismatch the wizard's own log of the attempt tells which way it went.
+        std::string logged;
+        for (const auto& entry : logring::LoggedEntries(logBefore))
+            logged += "\n  " + Wide2Utf8(entry.first) + ": " + Wide2Utf8(entry.second);
+        ASSERT_EQ(boxes.size(), texts.size()) << "boxes:" << seen << "\nwizard log:" << logged;
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_EQ(boxes[i].text, texts[i]);
             // The preparation's size messages are built in, with the program's own caption.
