@@ -6,6 +6,7 @@
 
 #include "core/common/Common.h"
 #include "winutil/Handles.h"
+#include "winutil/Paths.h"
 #include "winutil/Registry.h"
 
 const ConflictAppEntry ConflictAppTable[kConflictAppCount] = {
@@ -137,7 +138,7 @@ bool ActivateRunningConflictApp(HWND ownWnd, RunningAppSearch* search) {
             if (program.empty())
                 continue;
             for (int row = 0; row < kConflictAppCount && filled < kRunningAppSlotCount; ++row) {
-                if (paths[row].empty() || lstrcmpiW(program.c_str(), paths[row].c_str()) != 0)
+                if (paths[row].empty() || !winutil::SamePathText(program, paths[row]))
                     continue;
                 search->Slot[filled++] = RunningAppSlot{pid, TRUE, ConflictAppTable[row].Activate, nullptr};
             }
