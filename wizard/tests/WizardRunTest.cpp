@@ -347,7 +347,8 @@ class WizardRun : public testing::Test {
         const std::vector<testsupport::SeenBox> boxes = Boxes();
         std::string seen;
         for (const testsupport::SeenBox& box : boxes)
-            seen += " [" + Wide2Utf8(box.caption) + ": " + Wide2Utf8(box.text) + "]";
+            seen += " [" + Wide2Utf8(box.caption) + ": " + Wide2Utf8(box.text) + " -> " + std::to_string(box.answer) +
+                    (box.expected ? "" : ", unexpected") + "]";
         // On a mismatch the wizard's own log of the attempt tells which way it went.
         std::string logged;
         for (const auto& entry : logring::LoggedEntries(logBefore))
