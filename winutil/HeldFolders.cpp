@@ -1,10 +1,7 @@
-// Folders made and held in one call, final paths of handles, and their plain spelling.
+// Folders made and held in one call, and final paths of handles.
 #include "winutil/HeldFolders.h"
 
 #include <winternl.h>
-
-#include <cwchar>
-#include <cwctype>
 
 namespace winutil {
 
@@ -51,11 +48,6 @@ NativeCalls LookUpNativeCalls() {
     calls.freeUnicodeString = reinterpret_cast<FreeUnicodeStringFunc>(GetProcAddress(ntdll, "RtlFreeUnicodeString"));
     calls.statusToError = reinterpret_cast<StatusToErrorFunc>(GetProcAddress(ntdll, "RtlNtStatusToDosError"));
     return calls;
-}
-
-bool StartsWithText(const std::wstring& text, const wchar_t* prefix) {
-    const size_t length = std::wcslen(prefix);
-    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
 }
 
 }  // namespace
@@ -119,14 +111,6 @@ DWORD FinalPathOf(HANDLE handle, std::wstring* path) {
         size = length;
     }
     return ERROR_INSUFFICIENT_BUFFER;
-}
-
-std::wstring PlainPath(const std::wstring& path) {
-    if (StartsWithText(path, L"\\\\?\\UNC\\"))
-        return L"\\\\" + path.substr(8);
-    if (StartsWithText(path, L"\\\\?\\") && path.size() >= 6 && std::iswalpha(path[4]) && path[5] == L':')
-        return path.substr(4);
-    return path;
 }
 
 }  // namespace winutil

@@ -1,5 +1,5 @@
-// Folders made and held open in one call, the path a handle leads to, and the plain spelling of such a path
-// for programs that do not take "\\?\" paths.
+// Folders made and held open in one call, and the path a handle leads to (winutil/Paths' PlainPath spells it
+// for programs that do not take "\\?\" paths).
 #pragma once
 #include <windows.h>
 
@@ -23,9 +23,5 @@ DWORD CreateHeldFolder(const std::wstring& path,
 // spells it: "\\?\X:\..." or "\\?\UNC\server\share\...". ERROR_PROC_NOT_FOUND where the system cannot tell
 // (before Vista); another error when it cannot for this handle.
 DWORD FinalPathOf(HANDLE handle, std::wstring* path);
-
-// The path as a program that knows no "\\?\" spelling takes it: "\\?\X:\..." as "X:\...",
-// "\\?\UNC\server\share\..." as "\\server\share\..."; any other path as it is.
-std::wstring PlainPath(const std::wstring& path);
 
 }  // namespace winutil

@@ -103,6 +103,14 @@ std::wstring WithoutPrefix(std::wstring path) {
     return path;
 }
 
+std::wstring PlainPath(const std::wstring& path) {
+    if (StartsWithText(path, L"\\\\?\\UNC\\"))
+        return L"\\\\" + path.substr(8);
+    if (StartsWithText(path, L"\\\\?\\") && path.size() >= 6 && IsDriveLetter(path[4]) && path[5] == L':')
+        return path.substr(4);
+    return path;
+}
+
 FileIdentity IdentityOf(const std::wstring& path) {
     FileIdentity id;
     if (path.empty())

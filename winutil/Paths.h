@@ -1,6 +1,7 @@
 // Paths as the file system resolves them: one full path, one long path, one identity of a file or folder,
 // one join of folder and name, one trim of trailing separators, one comparison of names, the extension test
-// of a name a search found and the search for the first entry by its extension.
+// of a name a search found and the search for the first entry by its extension; and the plain spelling of a
+// path for programs that take no "\\?\" paths.
 #pragma once
 #include <windows.h>
 
@@ -22,8 +23,13 @@ std::wstring LongPath(const std::wstring& fullPath);
 bool ExistingLongPath(const std::wstring& path, std::wstring* longPath);
 
 // The same path without the "\\?\" or "\\.\" prefix that only skips the system's normalisation or names
-// it as a device ("\\?\UNC\server\share" becomes "\\server\share"), with "/" read as "\".
+// it as a device ("\\?\UNC\server\share" becomes "\\server\share"), with "/" read as "\". For reading a
+// spelling someone gave, to judge what it names.
 std::wstring WithoutPrefix(std::wstring path);
+// The path as a program that knows no "\\?\" spelling takes it: "\\?\X:\..." as "X:\...",
+// "\\?\UNC\server\share\..." as "\\server\share\..."; any other path as it is, since no plain path
+// says what a volume's or a device's path says. For handing a path of ours to another program.
+std::wstring PlainPath(const std::wstring& path);
 
 // Identity of an existing file or folder: its volume and its index on that volume. Every spelling of a
 // file, and every link to it, has the same identity.

@@ -120,22 +120,4 @@ TEST(WinUtilHeldFolders, TheFinalPathIsTheFoldersOwnWhateverSpellingOrLinkLedToI
     EXPECT_NE(final, FinalPath(dir / L"link\\Recovery Pieces"));
 }
 
-TEST(WinUtilHeldFolders, PlainPathDropsOnlyTheLongPathPrefixOfADriveOrShare) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"\\\\?\\C:\\Temp\\QVZ1A2B\\QVZ3C4D.tmp", L"C:\\Temp\\QVZ1A2B\\QVZ3C4D.tmp"},
-        {L"\\\\?\\c:\\", L"c:\\"},
-        {L"\\\\?\\UNC\\server\\share\\Temp\\QVZ1A2B", L"\\\\server\\share\\Temp\\QVZ1A2B"},
-        {L"\\\\?\\unc\\server\\share", L"\\\\server\\share"},
-        // Nothing a plain path could say instead.
-        {L"\\\\?\\Volume{6c2d8f1e-0000-0000-0000-100000000000}\\Temp", nullptr},
-        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume2\\Temp", nullptr},
-        {L"\\\\.\\C:\\Temp", nullptr},
-        {L"C:\\Temp\\QVZ1A2B", nullptr},
-        {L"\\\\server\\share\\Temp", nullptr},
-        {L"", nullptr},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.second ? c.second : c.first, winutil::PlainPath(c.first)) << Wide2Utf8(c.first);
-}
-
 }  // namespace

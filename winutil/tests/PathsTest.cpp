@@ -127,6 +127,25 @@ TEST(WinUtilPaths, WithoutPrefix) {
         EXPECT_EQ(c.second, winutil::WithoutPrefix(c.first)) << Wide2Utf8(c.first);
 }
 
+TEST(WinUtilPaths, PlainPathDropsOnlyTheLongPathPrefixOfADriveOrShare) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\\\\?\\C:\\Temp\\QVZ1A2B\\QVZ3C4D.tmp", L"C:\\Temp\\QVZ1A2B\\QVZ3C4D.tmp"},
+        {L"\\\\?\\c:\\", L"c:\\"},
+        {L"\\\\?\\UNC\\server\\share\\Temp\\QVZ1A2B", L"\\\\server\\share\\Temp\\QVZ1A2B"},
+        {L"\\\\?\\unc\\server\\share", L"\\\\server\\share"},
+        // Nothing a plain path could say instead.
+        {L"\\\\?\\Volume{6c2d8f1e-0000-0000-0000-100000000000}\\Temp", nullptr},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume2\\Temp", nullptr},
+        {L"\\\\.\\C:\\Temp", nullptr},
+        {L"\\\\?\\\u00c9:\\Temp", nullptr},  // a letter, but no drive's
+        {L"C:\\Temp\\QVZ1A2B", nullptr},
+        {L"\\\\server\\share\\Temp", nullptr},
+        {L"", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second ? c.second : c.first, winutil::PlainPath(c.first)) << Wide2Utf8(c.first);
+}
+
 // A piece and another file beside it in a folder with a long name, so that 8.3 names differ.
 class WinUtilIdentity : public testing::Test {
   protected:

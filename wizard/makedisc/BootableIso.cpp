@@ -10,7 +10,6 @@
 #include "core/services/Utilities.h"
 #include "winutil/Files.h"
 #include "winutil/Handles.h"
-#include "winutil/HeldFolders.h"
 #include "winutil/Paths.h"
 
 const std::wstring g_oscdimgFileName = L"oscdimg.exe";

@@ -22,7 +22,7 @@
 #include "pages/PageCommon.h"
 #include "resources/resource.h"
 #include "winutil/Handles.h"
-#include "winutil/HeldFolders.h"
+#include "winutil/Paths.h"
 
 LangIni::MkDiscData g_LangMkDiscData;
 

@@ -10,7 +10,7 @@
 #include "ProcessRun.h"
 #include "StandIns.h"
 #include "core/ini/Settings.h"
-#include "winutil/HeldFolders.h"
+#include "winutil/Paths.h"
 
 using namespace discsettest;
 using namespace makedisctest;

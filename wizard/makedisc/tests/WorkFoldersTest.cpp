@@ -17,7 +17,7 @@
 #include "core/ini/Settings.h"
 #include "makedisc/MkDiscRules.h"
 #include "winutil/Handles.h"
-#include "winutil/HeldFolders.h"
+#include "winutil/Paths.h"
 
 using namespace discsettest;
 using namespace makedisctest;
